@@ -1,0 +1,65 @@
+#include "bench/measure.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+#include "framework/text.h"
+
+namespace bench {
+namespace {
+
+size_t ResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.WorkingSetSize;
+}
+
+void PrintRow(const std::string& what, const std::string& measured, const std::string& against,
+              const std::string& againstMeasured, const std::string& ratio, double judged, double limit) {
+  std::printf("%-52s %10s  %-36s %10s %7s %7s%s\n", what.c_str(), measured.c_str(), against.c_str(),
+              againstMeasured.c_str(), ratio.c_str(), limit > 0 ? Format("%g", limit).c_str() : "",
+              limit > 0 && judged > limit ? "  MISSED" : "");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+double BestOf(int runs, const std::function<void()>& work) {
+  double best = std::numeric_limits<double>::max();
+  for (int run = 0; run < runs; ++run) {
+    const Timer timer;
+    work();
+    best = std::min(best, timer.Seconds());
+  }
+  return best;
+}
+
+double PeakMemoryGrowth(const std::function<void()>& work) {
+  const size_t start = ResidentBytes();
+  size_t peak = start;
+  {
+    const std::jthread sampler([&peak](std::stop_token stop) {
+      for (; !stop.stop_requested(); Sleep(2)) peak = std::max(peak, ResidentBytes());
+    });
+    work();
+  }
+  return static_cast<double>(std::max(peak, ResidentBytes()) - start) / (1 << 20);
+}
+
+void ReportRatio(const std::string& what, double seconds, const std::string& against, double againstSeconds,
+                 double limit) {
+  const double ratio = seconds / againstSeconds;
+  PrintRow(what, Format("%.3f s", seconds), against, Format("%.3f s", againstSeconds), Format("%.2f", ratio), ratio,
+           limit);
+}
+
+void ReportAmount(const std::string& what, double amount, const std::string& unit, double limit) {
+  PrintRow(what, Format("%.1f %s", amount, unit.c_str()), "", "", "", amount, limit);
+}
+
+}  // namespace bench

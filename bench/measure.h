@@ -1,0 +1,31 @@
+// Benchmarks are GoogleTest programs: they assert that the work was done right and print how long it took.
+// A figure is never asserted. It is shown against a peer or a floor that the same run measured.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace bench {
+
+class Timer {
+ public:
+  double Seconds() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point m_start = Clock::now();
+};
+
+// The shortest of several runs, in seconds.
+double BestOf(int runs, const std::function<void()>& work);
+
+// How far the process's resident memory rose above its level at the start, in MiB.
+double PeakMemoryGrowth(const std::function<void()>& work);
+
+// One row of the table. A limit of 0 shows the ratio without judging it.
+void ReportRatio(const std::string& what, double seconds, const std::string& against, double againstSeconds,
+                 double limit);
+void ReportAmount(const std::string& what, double amount, const std::string& unit, double limit);
+
+}  // namespace bench

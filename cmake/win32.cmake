@@ -1,0 +1,3 @@
+set(BRINDLECOVE_BUILD win32)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

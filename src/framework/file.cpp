@@ -1,0 +1,163 @@
+#include "framework/file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+
+#include "framework/path.h"
+#include "framework/text.h"
+
+namespace {
+
+constexpr int64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+constexpr size_t kLargestTransfer = 16 << 20;  // network drives refuse much more in one call
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+uint64_t Join(DWORD high, DWORD low) { return uint64_t{high} << 32 | low; }
+
+template <class Record>
+FileStatus StatusOf(const Record& record) {
+  return {record.dwFileAttributes, Join(record.nFileSizeHigh, record.nFileSizeLow), record.ftCreationTime,
+          record.ftLastAccessTime, record.ftLastWriteTime};
+}
+
+UniqueHandle OpenHandle(const std::string& path, DWORD access, DWORD sharing, DWORD creation) {
+  return UniqueHandle(
+      NullIfInvalid(CreateFile(path.c_str(), access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+std::string NewSiblingName(const std::string& path) {
+  static std::atomic<unsigned> count;
+  return GetFolderPart(path) + Format("~bc%lx-%lx-%x.tmp", GetCurrentProcessId(), GetTickCount(), ++count);
+}
+
+bool WriteNewFile(const std::string& path, const std::function<bool(CFile&)>& write, Durability durability,
+                  const std::optional<FileStatus>& former) {
+  CFile file(OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW));
+  if (!file.Handle() || !write(file)) return false;
+  if (former) {
+    SetFileTime(file.Handle(), &former->created, nullptr, nullptr);
+    SetFileAttributes(path.c_str(), former->attributes | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  return durability == Durability::kCached || file.Flush();
+}
+
+}  // namespace
+
+int64_t ToUnixTime(FILETIME time) {
+  return static_cast<int64_t>(Join(time.dwHighDateTime, time.dwLowDateTime) / kTicksPerSecond) - kSecondsFrom1601To1970;
+}
+
+FILETIME ToFileTime(int64_t time) {
+  const uint64_t ticks = static_cast<uint64_t>(time + kSecondsFrom1601To1970) * kTicksPerSecond;
+  return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+std::string FormatLocalTime(int64_t time, const char* format) {
+  const __time64_t seconds = time;
+  const tm* const local = _localtime64(&seconds);  // the run-time library keeps one record for each thread
+  char text[64];
+  return {text, local ? std::strftime(text, sizeof text, format, local) : 0};
+}
+
+std::optional<FileStatus> GetFileStatus(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesEx(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return StatusOf(data);
+}
+
+bool SetFileTimes(const std::string& path, const FileStatus& status) {
+  const UniqueHandle file = OpenHandle(path, GENERIC_WRITE, kShareAll, OPEN_EXISTING);
+  return file && SetFileTime(file.get(), &status.created, &status.accessed, &status.modified);
+}
+
+CFileFind::CFileFind(const std::string& pattern)
+    : m_search(NullIfInvalid(FindFirstFile(pattern.c_str(), &m_found))),
+      m_ok(m_search || GetLastError() == ERROR_FILE_NOT_FOUND) {}
+
+std::optional<FolderEntry> CFileFind::Next() {
+  while (m_search) {
+    FolderEntry entry{m_found.cFileName, StatusOf(m_found)};
+    if (!FindNextFile(m_search.get(), &m_found)) m_search.reset();
+    if (entry.name != "." && entry.name != "..") return entry;
+  }
+  return std::nullopt;
+}
+
+std::optional<CFile> CFile::Open(const std::string& path, Mode mode) {
+  UniqueHandle handle = mode == Mode::kRead ? OpenHandle(path, GENERIC_READ, kShareAll, OPEN_EXISTING)
+                                            : OpenHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                                         mode == Mode::kCreate ? CREATE_ALWAYS : OPEN_EXISTING);
+  if (!handle) return std::nullopt;
+  return CFile(std::move(handle));
+}
+
+uint64_t CFile::Size() const {
+  LARGE_INTEGER size{};
+  GetFileSizeEx(Handle(), &size);
+  return size.QuadPart;
+}
+
+bool CFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
+  while (!buffer.empty()) {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    const auto wanted = static_cast<DWORD>(std::min(buffer.size(), kLargestTransfer));
+    if (!ReadFile(Handle(), buffer.data(), wanted, &read, &place) || read == 0) return false;
+    buffer = buffer.subspan(read);
+    offset += read;
+  }
+  return true;
+}
+
+std::optional<size_t> CFile::Read(std::span<uint8_t> buffer) {
+  DWORD read = 0;
+  const auto wanted = static_cast<DWORD>(std::min(buffer.size(), kLargestTransfer));
+  if (!ReadFile(Handle(), buffer.data(), wanted, &read, nullptr)) return std::nullopt;
+  return read;
+}
+
+bool CFile::Write(ByteSpan bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
+    if (!WriteFile(Handle(), bytes.data(), wanted, &written, nullptr) || written == 0) return false;
+    bytes = bytes.subspan(written);
+  }
+  return true;
+}
+
+bool CFile::Seek(uint64_t offset) {
+  return SetFilePointerEx(Handle(), {.QuadPart = static_cast<LONGLONG>(offset)}, nullptr, FILE_BEGIN);
+}
+
+bool CFile::SetLength(uint64_t length) { return Seek(length) && SetEndOfFile(Handle()); }
+
+bool CFile::Flush() { return FlushFileBuffers(Handle()); }
+
+std::optional<Bytes> ReadWholeFile(const std::string& path, uint64_t limit) {
+  std::optional<CFile> file = CFile::Open(path);
+  if (!file) return std::nullopt;
+  const uint64_t size = file->Size();
+  return size <= limit ? file->ReadBlock(0, size) : std::nullopt;
+}
+
+bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>& write, Durability durability) {
+  const std::optional<FileStatus> former = GetFileStatus(path);
+  if (former && (former->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
+
+  const TemporaryFile draft(NewSiblingName(path));
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::kOnDisk ? MOVEFILE_WRITE_THROUGH : 0);
+  return WriteNewFile(draft.Path(), write, durability, former) && MoveFileEx(draft.Path().c_str(), path.c_str(), flags);
+}
+
+bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability) {
+  return ReplaceFileWith(
+      path, [contents](CFile& file) { return file.Write(contents); }, durability);
+}
+
+TemporaryFile::TemporaryFile(std::string path)
+    : m_path(std::move(path)), m_ours(DeleteFile(m_path.c_str()) || !PathExists(m_path)) {}
