@@ -201,4 +201,17 @@ class COleVariant : public VARIANT {
 
   // The value converted by the rules of automation; raises COleException when those have no conversion.
   COleVariant As(VARTYPE type) const;
+  // The same for long, unsigned long, bool, double, std::string and ComPtr<IDispatch>, which is null for no value.
+  template <class T>
+  T To() const {
+    if constexpr (std::is_same_v<T, long>) return As(VT_I4).lVal;
+    if constexpr (std::is_same_v<T, unsigned long>) return vt == VT_I4 ? static_cast<T>(lVal) : As(VT_UI4).ulVal;
+    if constexpr (std::is_same_v<T, bool>) return As(VT_BOOL).boolVal != VARIANT_FALSE;
+    if constexpr (std::is_same_v<T, double>) return As(VT_R8).dblVal;
+    if constexpr (std::is_same_v<T, std::string>) return BstrToAnsi(As(VT_BSTR).bstrVal);
+    if constexpr (std::is_same_v<T, ComPtr<IDispatch>>) return vt <= VT_NULL ? nullptr : T(As(VT_DISPATCH).pdispVal);
+  }
+
+  // The object that the value holds as VT_DISPATCH, or null.
+  IDispatch* Object() const { return vt == VT_DISPATCH ? pdispVal : nullptr; }
 };

@@ -1,0 +1,43 @@
+#include "framework/dispatch_driver.h"
+
+#include <algorithm>
+
+#include "framework/error.h"
+
+namespace {
+
+[[noreturn]] void RaiseDispatchException(EXCEPINFO& info) {
+  if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+  const UniqueBstr source(info.bstrSource), description(info.bstrDescription), helpFile(info.bstrHelpFile);
+  const HRESULT status = FAILED(info.scode) ? info.scode : DISP_E_EXCEPTION;
+  const std::string text = BstrToAnsi(description.get());
+  throw COleDispatchException(status, text.empty() ? SystemErrorText(status) : text);
+}
+
+}  // namespace
+
+DISPID COleDispatchDriver::Find(const wchar_t* name) const {
+  DISPID member = DISPID_UNKNOWN;
+  if (m_object) m_object->GetIDsOfNames(IID_NULL, const_cast<wchar_t**>(&name), 1, LOCALE_USER_DEFAULT, &member);
+  return member;
+}
+
+COleVariant COleDispatchDriver::InvokeHelper(DISPID member, WORD kind, bool wantsResult,
+                                             std::span<COleVariant> arguments) const {
+  // The call may close the browser, and this driver with it.
+  const ComPtr<IDispatch> object = m_object;
+  if (!object) throw COleException(CO_E_OBJNOTCONNECTED);
+
+  std::ranges::reverse(arguments);
+  DISPID value = DISPID_PROPERTYPUT;
+  const bool isPut = kind == DISPATCH_PROPERTYPUT;
+  DISPPARAMS parameters{arguments.data(), isPut ? &value : nullptr, static_cast<UINT>(arguments.size()), isPut};
+  COleVariant result;
+  EXCEPINFO exception{};
+  UINT badArgument = 0;
+  const HRESULT status = object->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters,
+                                        wantsResult ? &result : nullptr, &exception, &badArgument);
+  if (status == DISP_E_EXCEPTION) RaiseDispatchException(exception);
+  ThrowIfFailed(status);
+  return result;
+}

@@ -1,0 +1,306 @@
+#include "framework/window.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "framework/error.h"
+
+namespace {
+
+std::mutex g_windowsLock;
+std::unordered_map<HWND, CWnd*> g_windows;
+
+const char* PlainClassName() {
+  static const WindowClass plain("Brindlecove.Window", nullptr, CS_DBLCLKS);
+  return plain.Name();
+}
+
+void RegisterCommonControls() {
+  const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_INTERNET_CLASSES};
+  [[maybe_unused]] static const bool registered = InitCommonControlsEx(&classes);
+}
+
+// The control that a message to its parent speaks of.
+HWND SenderOf(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_NOTIFY: return UnpackParameter<const NMHDR&>(lParam).hwndFrom;
+    case WM_DRAWITEM: return UnpackParameter<const DRAWITEMSTRUCT&>(lParam).hwndItem;
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC: return UnpackParameter<HWND>(lParam);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+WindowClass::WindowClass(const char* name, HBRUSH background, UINT style) : m_name(name) {
+  const WNDCLASS description{.style = style,
+                             .lpfnWndProc = DefWindowProc,
+                             .hInstance = ModuleInstance(),
+                             .hCursor = LoadCursor(nullptr, IDC_ARROW),
+                             .hbrBackground = background,
+                             .lpszClassName = name};
+  RegisterClass(&description);
+}
+
+WindowClass::~WindowClass() { UnregisterClass(m_name, ModuleInstance()); }
+
+// One hook serves all the windows of a thread that asked for it.
+class CWnd::KeyboardHook {
+ public:
+  static std::shared_ptr<KeyboardHook> ForThisThread() {
+    const std::scoped_lock lock(g_windowsLock);
+    for (const auto& [handle, window] : g_windows) {
+      if (window->m_keyboardHook && window->m_keyboardHook->m_thread == GetCurrentThreadId())
+        return window->m_keyboardHook;
+    }
+    return std::make_shared<KeyboardHook>();
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM lParam) {
+    MSG& message = UnpackParameter<MSG&>(lParam);
+    if (code == HC_ACTION && (removal & PM_REMOVE) && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+      GuardQuietly([&message] {
+        if (PreTranslateUpwards(message)) message.message = WM_NULL;
+      });
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+  }
+
+  const DWORD m_thread = GetCurrentThreadId();
+  const Unique<HHOOK, UnhookWindowsHookEx> m_hook{SetWindowsHookEx(WH_GETMESSAGE, Proc, nullptr, m_thread)};
+};
+
+thread_local CWnd::CallFrame* CWnd::CallFrame::s_innermost;
+
+CWnd::CallFrame::CallFrame(CWnd& target, const MSG& message)
+    : m_outer(std::exchange(s_innermost, this)), m_target(&target), m_message(message) {
+  RegisterCommonControls();
+}
+
+// The doomed objects go after this, with the members.
+CWnd::CallFrame::~CallFrame() { s_innermost = m_outer; }
+
+void DeleteWhenUnwound(std::shared_ptr<void> object) {
+  CWnd::CallFrame* outermost = CWnd::CallFrame::s_innermost;
+  while (outermost && outermost->m_outer) outermost = outermost->m_outer;
+  if (outermost) outermost->m_doomed.push_back(std::move(object));
+}
+
+CWnd::~CWnd() {
+  for (CallFrame* frame = CallFrame::s_innermost; frame; frame = frame->m_outer) {
+    if (frame->m_target == this) frame->m_target = nullptr;
+  }
+  const HWND window = m_window;
+  Detach();
+  if (window && m_ownsWindow) ::DestroyWindow(window);
+}
+
+CWnd* CWnd::FromHandle(HWND window) {
+  const std::scoped_lock lock(g_windowsLock);
+  const auto found = g_windows.find(window);
+  return found == g_windows.end() ? nullptr : found->second;
+}
+
+bool CWnd::Create(HWND parent, const WindowOptions& options) {
+  const CallFrame frame(*this);
+  const RECT& rect = options.rect;
+  const HMENU id = (options.style & WS_CHILD) ? UnpackParameter<HMENU>(options.id) : nullptr;
+  Adopt(CreateWindowEx(options.exStyle, options.className ? options.className : PlainClassName(), options.text,
+                       options.style, rect.left, rect.top, Width(rect), Height(rect), parent, id, ModuleInstance(),
+                       nullptr));
+  m_isControl = options.className != nullptr;
+  if (m_window && !OnCreate()) DestroyWindow();
+  return m_window != nullptr;
+}
+
+bool CWnd::Attach(HWND window) {
+  Subclass(window);
+  m_ownsWindow = false;
+  m_isControl = true;
+  if (m_window && !OnCreate()) Detach();
+  return m_window != nullptr;
+}
+
+void CWnd::Adopt(HWND window) {
+  Subclass(window);
+  m_ownsWindow = true;
+}
+
+void CWnd::Subclass(HWND window) {
+  Detach();
+  if (!window || !SetWindowSubclass(window, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) return;
+  m_window = window;
+  const std::scoped_lock lock(g_windowsLock);
+  g_windows[window] = this;
+}
+
+void CWnd::Detach() {
+  if (!m_window) return;
+  RemoveWindowSubclass(m_window, SubclassProc, 0);
+  const std::scoped_lock lock(g_windowsLock);
+  g_windows.erase(std::exchange(m_window, nullptr));
+  m_keyboardHook.reset();
+}
+
+void CWnd::DestroyWindow() {
+  if (m_window) ::DestroyWindow(m_window);
+}
+
+LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  const CallFrame frame(*reinterpret_cast<CWnd*>(self), {window, message, wParam, lParam});
+  LRESULT result = 0;
+  try {
+    result = frame.m_target->WindowProc(message, wParam, lParam);
+    if (message == WM_NCDESTROY && frame.m_target) frame.m_target->OnLastMessage();
+  } catch (...) {
+    // A message box would uncover the window again, and the same failure would come round for ever.
+    if (message == WM_PAINT)
+      ValidateRect(window, nullptr);
+    else
+      ReportCurrentException(window);
+  }
+  return result;
+}
+
+void CWnd::RunAsHandler(const std::function<void()>& work) noexcept {
+  const CallFrame frame(*this);
+  const HWND window = m_window;
+  try {
+    work();
+  } catch (...) {
+    ReportCurrentException(window);
+  }
+}
+
+void CWnd::OnLastMessage() {
+  Detach();
+  const CallFrame* firstCall = nullptr;
+  for (const CallFrame* frame = CallFrame::s_innermost; frame; frame = frame->m_outer) {
+    if (frame->m_target == this) firstCall = frame;
+  }
+  for (const CallFrame* frame = CallFrame::s_innermost; frame != firstCall; frame = frame->m_outer) {
+    if (frame->m_target && frame->m_target != this) frame->m_target->OnCallerDestroyed();
+  }
+  PostNcDestroy();
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Subclassing makes a window count as Unicode, but our handlers read ANSI notifications. A system control keeps its
+  // own understanding with its children.
+  if (message == WM_NOTIFYFORMAT && lParam == NF_QUERY && !m_isControl) return NFR_ANSI;
+  if (const auto result = Reflect(message, wParam, lParam)) return *result;
+  if (const auto result = Route(message, wParam, lParam)) return *result;
+  return Default();
+}
+
+std::optional<LRESULT> CWnd::Reflect(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND sender = SenderOf(message, lParam);
+  CWnd* const control = sender ? FromHandle(sender) : nullptr;
+  if (!control) return std::nullopt;
+  const CallFrame frame(*control, CallFrame::s_innermost->m_message);
+  const UINT code = message == WM_NOTIFY ? UnpackParameter<const NMHDR&>(lParam).code : 0;
+  return control->RunHandler({OCM__BASE + message, 0, code}, wParam, lParam);
+}
+
+std::optional<LRESULT> CWnd::Route(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    const NMHDR& header = UnpackParameter<const NMHDR&>(lParam);
+    return RunHandler({message, static_cast<UINT>(header.idFrom), header.code}, wParam, lParam);
+  }
+  if (message != WM_COMMAND) return RunHandler({message}, wParam, lParam);
+
+  const bool isCommand = lParam == 0 || HIWORD(wParam) == BN_CLICKED;
+  if (!isCommand) return RunHandler({message, LOWORD(wParam), HIWORD(wParam)}, wParam, lParam);
+  return OnCmdMsg(LOWORD(wParam)) ? std::optional<LRESULT>(0) : std::nullopt;
+}
+
+bool CWnd::OnCmdMsg(UINT command) { return RunHandler({WM_COMMAND, command, BN_CLICKED}, command, 0).has_value(); }
+
+std::optional<LRESULT> CWnd::RunHandler(const HandlerKey& key, WPARAM wParam, LPARAM lParam) {
+  const auto found = m_handlers.find(key);
+  if (found == m_handlers.end()) return std::nullopt;
+  const MessageHandler handler = found->second;  // it may delete the object that holds it
+  return handler(wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+  const MSG& message = CallFrame::s_innermost->m_message;
+  if (!IsWindow(message.hwnd)) return 0;
+  return DefSubclassProc(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+void CWnd::EnablePreTranslation() {
+  std::shared_ptr<KeyboardHook> hook = KeyboardHook::ForThisThread();
+  const std::scoped_lock lock(g_windowsLock);
+  m_keyboardHook = std::move(hook);
+}
+
+bool CWnd::PreTranslateUpwards(MSG& message) {
+  for (HWND handle = message.hwnd; handle; handle = GetAncestor(handle, GA_PARENT)) {
+    CWnd* const window = FromHandle(handle);
+    if (!window || !window->m_keyboardHook) continue;
+    const CallFrame frame(*window);
+    if (window->PreTranslateMessage(message)) return true;
+  }
+  return false;
+}
+
+bool CWnd::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
+  return m_window && PostMessage(m_window, message, wParam, lParam);
+}
+
+std::string GetWindowString(HWND window) {
+  std::string text(GetWindowTextLength(window), '\0');
+  text.resize(GetWindowText(window, text.data(), static_cast<int>(text.size() + 1)));
+  return text;
+}
+
+std::string CWnd::GetText() const { return GetWindowString(m_window); }
+
+void CWnd::SetText(const std::string& text) { SetWindowText(m_window, text.c_str()); }
+
+void CWnd::AddStyle(DWORD style) { SetWindowLong(m_window, GWL_STYLE, GetWindowLong(m_window, GWL_STYLE) | style); }
+
+void CWnd::Show(bool show) { ShowWindow(m_window, show ? SW_SHOW : SW_HIDE); }
+
+void CWnd::Move(const RECT& rect) {
+  SetWindowPos(m_window, nullptr, rect.left, rect.top, Width(rect), Height(rect), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWnd::Resize(SIZE size) {
+  SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT CWnd::ClientRect() const {
+  RECT rect{};
+  GetClientRect(m_window, &rect);
+  return rect;
+}
+
+POINT CWnd::ToScreen(POINT point) const {
+  ClientToScreen(m_window, &point);
+  return point;
+}
+
+void CWnd::Invalidate() {
+  // Given no window, the system would invalidate the whole screen.
+  if (m_window) InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void CWnd::Repaint() {
+  if (m_window) RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+int CWnd::ShowMessage(const std::string& text, UINT style) const { return ::ShowMessage(m_window, text, style); }
+
+RedrawLock::RedrawLock(CWnd& window)
+    : m_window(window), m_visible(GetWindowLong(window.Handle(), GWL_STYLE) & WS_VISIBLE) {
+  if (m_visible) m_window.Send(WM_SETREDRAW, FALSE);
+}
+
+RedrawLock::~RedrawLock() {
+  if (m_visible) m_window.Send(WM_SETREDRAW, TRUE);
+  m_window.Invalidate();
+}

@@ -1,0 +1,20 @@
+#include "module/editor.h"
+
+#include "framework/error.h"
+#include "module/classes.h"
+#include "module/host/application.h"
+
+CEditor::CEditor() : COleControl(kEditorClass) { AddMethod(1, L"Execute", &CEditor::Execute); }
+
+long CEditor::Execute(const ComPtr<IDispatch>& tamsoObject, const ComPtr<IDispatch>&) {
+  if (!tamsoObject) throw COleException(E_POINTER);
+  CTamsoApplication application(tamsoObject);
+  // CONNECT: the options dialog
+  return 0;
+}
+
+// Seen only in a container's design mode.
+void CEditor::OnDraw(HDC dc, const RECT& bounds) {
+  FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  Ellipse(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+}

@@ -1,0 +1,54 @@
+// The module as COM sees it.
+#include <olectl.h>
+
+#include <algorithm>
+
+#include "framework/error.h"
+#include "module/classes.h"
+
+// Frees the reserve from which the C++ library takes exceptions when memory has run out.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
+namespace {
+
+// Lives from the module's loading to its unloading.
+class CQuorvaneApp {
+ public:
+  // The library expects to end with the process, and would leave its reserve behind at each unloading.
+  ~CQuorvaneApp() { __gnu_cxx::__freeres(); }
+
+  HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) const {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    const auto found = std::ranges::find(kAllClasses, clsid, [](const ClassInfo* info) { return info->clsid; });
+    if (found == kAllClasses.end()) return CLASS_E_CLASSNOTAVAILABLE;
+    return GuardCom([&] { return MakeCom<COleObjectFactory>(**found)->QueryInterface(iid, object); });
+  }
+
+  HRESULT UpdateRegistry(bool registering) const {
+    bool done = false;
+    GuardQuietly([&] { done = registering ? RegisterModuleTypeLibrary() : UnregisterModuleTypeLibrary(); });
+    if (!done) return SELFREG_E_TYPELIB;
+    const auto update = [registering](const ClassInfo* info) {
+      return MakeCom<COleObjectFactory>(*info)->UpdateRegistry(registering);
+    };
+    return GuardQuietly([&] { done = std::ranges::all_of(kAllClasses, update); }) && done ? S_OK : SELFREG_E_CLASS;
+  }
+};
+
+// Made first and so destroyed last.
+[[gnu::init_priority(101)]] const CQuorvaneApp theApp;
+
+}  // namespace
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  return theApp.GetClassObject(clsid, iid, object);
+}
+
+STDAPI DllCanUnloadNow() { return ModuleReference::Any() ? S_FALSE : S_OK; }
+
+STDAPI DllRegisterServer() { return theApp.UpdateRegistry(true); }
+
+STDAPI DllUnregisterServer() { return theApp.UpdateRegistry(false); }
