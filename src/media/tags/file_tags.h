@@ -1,0 +1,27 @@
+// The tags of a message file, by its path. Reading never changes a file, and an edit that fails leaves it as it was.
+#pragma once
+
+#include <string>
+
+#include "media/tags/tag_payloads.h"
+
+// The payload of the newest tag of that id.
+std::optional<Bytes> ReadFileTag(const std::string& path, const TagId& id);
+// The id is a GUID in registry form.
+std::optional<Bytes> ReadFileTagById(const std::string& path, const std::string& id);
+
+// Older tags of the id stay in the file. A missing file is not created.
+bool AppendFileTag(const std::string& path, const TagId& id, ByteSpan payload);
+// Cuts out the newest tag of the id; false also when there is none.
+bool RemoveFileTag(const std::string& path, const TagId& id);
+// Cuts out the newest tag of the id, if there is one, and appends the new one: both happen, or neither.
+bool ReplaceFileTag(const std::string& path, const TagId& id, ByteSpan payload);
+
+std::optional<MessageInfo> ReadMessageInfoTag(const std::string& path);
+bool WriteMessageInfoTag(const std::string& path, const MessageInfo& info);
+
+MessageSummary ReadMessageSummary(const std::string& path);
+MessageThumbnails ReadMessageThumbnails(const std::string& path);
+
+// The host's format code; -1 when the file cannot be opened, -2 when it is shorter than a code.
+int GetTamsoFileVersion(const std::string& path);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Creates every folder of the path that ends at a backslash; what follows the last one is taken for a file's name.
+bool CreatePathFolders(const std::string& path);
+
+// Every component as the file system spells it; nothing when one does not exist.
+std::optional<std::string> LongPathFromShort(const std::string& path);
+
+// The folders in which the search found messages, kept as one text. For the user-interface thread only.
+void AddToPathList(std::string_view folder);
+void ClearPathList();
+// True for any part of a found path, and so for the folders above it.
+bool IsInPathList(std::string_view text);

@@ -1,0 +1,117 @@
+#include "media/tags/file_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "framework/file.h"
+#include "media/tags/custom_properties.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+const Bytes kProperties = Hex("01 00 00 00 01 00 01 63 01 80 01 00 00 00 00 1E 00 00 00 00 00");
+const Bytes kPictures(200'000, 0xD8);
+const MessageInfo kOld{"old", "words", 1, true};
+const MessageInfo kNew{"new", "longer words", 2, false};
+
+constexpr char kVictimVariable[] = "BRINDLECOVE_EDITED_MESSAGE";
+constexpr char kEditingEvent[] = "BrindlecoveTestIsEditing";
+
+std::string WriteMessage(const ScratchFolder& folder, ByteSpan hostData) {
+  const std::string path = folder.Write("a.tms", hostData);
+  EXPECT_TRUE(WriteMessageInfoTag(path, kOld));
+  EXPECT_TRUE(AppendFileTag(path, kCustomPropertiesTag, kProperties));
+  EXPECT_TRUE(AppendFileTag(path, kThumbnailsTag, kPictures));
+  return path;
+}
+
+void KillAnEditorAfter(DWORD milliseconds) {
+  const UniqueHandle editing(CreateEvent(nullptr, TRUE, FALSE, kEditingEvent));
+  char program[MAX_PATH];
+  GetModuleFileName(nullptr, program, MAX_PATH);
+  char command[] = "editor --gtest_also_run_disabled_tests --gtest_filter=*EditsUntilKilled --gtest_brief=1";
+  STARTUPINFO startup{sizeof startup};
+  PROCESS_INFORMATION started;
+  ASSERT_TRUE(CreateProcess(program, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+  const UniqueHandle process(started.hProcess), thread(started.hThread);
+
+  EXPECT_EQ(WaitForSingleObject(editing.get(), 120'000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(process.get(), milliseconds), DWORD{WAIT_TIMEOUT});
+  TerminateProcess(process.get(), 1);
+  WaitForSingleObject(process.get(), INFINITE);
+}
+
+}  // namespace
+
+TEST(FileTags, AreReplacedWithoutHarmToTheOthers) {
+  const ScratchFolder folder;
+  const std::string path = WriteMessage(folder, AsBytes("host"));
+  ASSERT_TRUE(WriteMessageInfoTag(path, kNew));
+  EXPECT_EQ(ReadMessageSummary(path).info, kNew);
+  EXPECT_EQ(ReadFileTagById(path, "{174CB2DF-0AFA-4A2D-8E54-3D3DA8A54BE6}"), kPictures);
+  EXPECT_FALSE(ReadFileTagById(path, "no id"));
+  CPropertyManager manager;
+  manager.LoadFromMessageFile(path);
+  EXPECT_EQ(manager.GetCount(), 1u);
+
+  for (const TagId& id : {kThumbnailsTag, kCustomPropertiesTag, kMessageInfoTag}) EXPECT_TRUE(RemoveFileTag(path, id));
+  EXPECT_FALSE(RemoveFileTag(path, kMessageInfoTag));
+  EXPECT_FALSE(AppendFileTag(folder / "gone.tms", kThumbnailsTag, kPictures));
+  EXPECT_EQ(folder.Run("ls -A; cat a.tms"), "a.tms\nhost");
+}
+
+TEST(FileTags, OfALockedOrReadOnlyMessageStay) {
+  const ScratchFolder folder;
+  const std::string path = WriteMessage(folder, AsBytes("host"));
+  const Bytes before = ReadBytes(path);
+  {
+    const auto heldByAnother = CFile::Open(path, CFile::Mode::kUpdate);
+    EXPECT_FALSE(WriteMessageInfoTag(path, kNew));
+  }
+  EXPECT_FALSE(ReplaceFileTag(path, kMessageInfoTag, {}));
+  SetFileAttributes(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(WriteMessageInfoTag(path, kNew));
+  EXPECT_EQ(ReadMessageInfoTag(path), kOld);
+  EXPECT_EQ(ReadBytes(path), before);
+  SetFileAttributes(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The child process of the next test.
+TEST(FileTags, DISABLED_EditsUntilKilled) {
+  const char* const path = getenv(kVictimVariable);
+  ASSERT_TRUE(path);
+  SetEvent(UniqueHandle(OpenEvent(EVENT_MODIFY_STATE, FALSE, kEditingEvent)).get());
+  while (WriteMessageInfoTag(path, kNew) && AppendFileTag(path, kThumbnailsTag, kPictures) &&
+         WriteMessageInfoTag(path, kOld) && RemoveFileTag(path, kThumbnailsTag)) {
+  }
+}
+
+TEST(FileTags, SurviveAKillAtAnyMoment) {
+  const char* const wanted = getenv("BRINDLECOVE_KILLS");
+  const Bytes hostData(300'000, 0x5A);
+  std::minstd_rand random;
+  for (int kills = wanted ? atoi(wanted) : 4; kills > 0; --kills) {
+    const ScratchFolder folder;
+    const std::string path = WriteMessage(folder, hostData);
+    SetEnvironmentVariable(kVictimVariable, path.c_str());
+    KillAnEditorAfter(random() % 60);
+
+    ASSERT_TRUE(AsText(ReadBytes(path)).starts_with(AsText(hostData)));
+    ASSERT_EQ(ReadFileTag(path, kCustomPropertiesTag), kProperties);
+    ASSERT_EQ(ReadFileTag(path, kThumbnailsTag), kPictures);
+    const auto info = ReadMessageInfoTag(path);
+    ASSERT_TRUE(info == kOld || info == kNew);
+  }
+}
+
+TEST(GetTamsoFileVersion, ReadsTheFirstBytes) {
+  const ScratchFolder folder;
+  const std::pair<const char*, int> cases[] = {{"27 4D 01 00", 0x4D27},
+                                               {"00 00 02 00", 0x20000},
+                                               {"01 00 07 00", 7},
+                                               {"01 00", -2},
+                                               {"D0 CF 11 E0 A1 B1 1A E1", 0x3C00}};
+  for (const auto& [hex, code] : cases) EXPECT_EQ(GetTamsoFileVersion(folder.Write("a.tms", Hex(hex))), code) << hex;
+  EXPECT_EQ(GetTamsoFileVersion(folder / "gone.tms"), -1);
+}

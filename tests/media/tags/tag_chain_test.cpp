@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "media/tags/tag_payloads.h"
+#include "tests/media/tags/memory_target.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+const std::string kMarker = " 40 F8 BA BD 34 58 91 4B 93 FE 36 B4 A2 EF 34 74 ";
+const std::string kInfoId = " E6 5C F8 A9 6F 3D 69 4E B1 16 B7 09 12 E1 DA CE ";
+const std::string kVersion = " 01 00 00 00 00 00 00 00 00 00 00 00 ";
+
+using Tags = std::vector<std::pair<TagId, Bytes>>;
+
+Bytes Message(const Tags& tags) {
+  MemoryTarget file;
+  file.bytes = Hex("AA BB CC");
+  for (const auto& [id, payload] : tags) EXPECT_TRUE(AppendTag(file, id, payload));
+  return file.bytes;
+}
+
+std::optional<Bytes> PayloadOf(const Bytes& file, const TagId& id) {
+  MemorySource source(file);
+  return TagChain(source).ReadPayload(id);
+}
+
+bool CopyWithout(const Bytes& file, const TagId& id, TagTarget& copy) {
+  MemorySource source(file);
+  TagChain chain(source);
+  return CopyWithoutTag(chain, chain.Find(id).value(), copy);
+}
+
+Bytes Without(const Bytes& file, const TagId& id) {
+  MemoryTarget copy;
+  EXPECT_TRUE(CopyWithout(file, id, copy));
+  return copy.bytes;
+}
+
+MessageThumbnails ThumbnailsOf(const Bytes& file) {
+  MemorySource source(file);
+  return ReadMessageThumbnails(source);
+}
+
+// One write gets only half-way. What a kill at that moment would leave is kept.
+struct FailingTarget : MemoryTarget {
+  explicit FailingTarget(int step) : goodWrites(step) {}
+  bool WriteAt(uint64_t offset, ByteSpan written) override {
+    if (goodWrites-- != 0) return MemoryTarget::WriteAt(offset, written);
+    beforeFailure = bytes;
+    MemoryTarget::WriteAt(offset, written.first(written.size() / 2));
+    return false;
+  }
+  int goodWrites;
+  Bytes beforeFailure;
+};
+
+struct CountingSource : ByteSource {
+  explicit CountingSource(ByteSpan bytes) : memory(bytes) {}
+  uint64_t Size() const override { return memory.Size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> buffer) override { return ++reads && memory.ReadAt(offset, buffer); }
+  MemorySource memory;
+  int reads = 0;
+};
+
+}  // namespace
+
+TEST(Tags, AreWrittenByteForByte) {
+  EXPECT_EQ(Message({{kMessageInfoTag, BuildMessageInfoPayload({"a b", "x", 12, true})}}),
+            Hex("AA BB CC" + kInfoId + kVersion + "16 00 00 00 02 00 61 20 62 00 78 00 45 31 32 00" +
+                " 00 00 00 00 00 00 00 00 00 00 03 00 00 00" + kMarker));
+  EXPECT_EQ(BuildContentKindsPayload(0x11), Hex("0C 00 00 00 01 00 00 00 11 00 00 00"));
+  EXPECT_EQ(BuildThumbnailsPayload(std::vector<Bytes>{Hex("D8")}),
+            Hex("03 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 D8"));
+}
+
+TEST(Tags, OfTheOlderLayoutAreReadAndRemovedWhateverTheirLength) {
+  for (const uint32_t length : {1, 2, 65537}) {
+    const Bytes payload(length, 7);
+    ByteWriter file;
+    file.Append(Hex("AA" + kInfoId)).Little<uint32_t>(length).Append(payload).Append(Hex("01 00 00 00" + kMarker));
+    const Bytes bytes = file.Take();
+    EXPECT_EQ(PayloadOf(bytes, kMessageInfoTag), payload);
+    EXPECT_EQ(Without(bytes, kMessageInfoTag), Hex("AA"));
+  }
+}
+
+TEST(Tags, ThatAreDamagedAreNotFound) {
+  for (const char* rest : {"FF FF FF FF 07 00 00 00 00", "01 00 00 00 07 35 00 00 00", "01 00 00 00 07 FF FF FF FF"}) {
+    const Bytes file = Hex(kInfoId + kVersion + rest + kMarker);
+    EXPECT_FALSE(PayloadOf(file, kMessageInfoTag)) << rest;
+    EXPECT_FALSE(PayloadOf(file, kThumbnailsTag)) << rest;
+  }
+}
+
+TEST(Tags, SurviveTheRemovalOfAnyOther) {
+  const Tags tags = {{kCustomPropertiesTag, Hex("01")}, {kMessageInfoTag, Bytes(5000, 2)}, {kThumbnailsTag, Hex("03")}};
+  for (size_t i = 0; i < tags.size(); ++i) {
+    Tags others = tags;
+    others.erase(others.begin() + i);
+    EXPECT_EQ(Without(Message(tags), tags[i].first), Message(others)) << i;
+  }
+}
+
+TEST(Tags, KeepALinkedPictureThatMoves) {
+  const Bytes file = Message({{kThumbnailsTag, Hex("01 00 00 00 98 00 00 00 02 00 00 00")},
+                              {kMessageInfoTag, Hex("00")},
+                              {kCustomPropertiesTag, Hex("FF D8")}});
+  EXPECT_EQ(ThumbnailsOf(file).jpegs, std::vector<Bytes>{Hex("FF D8")});
+  EXPECT_EQ(ThumbnailsOf(Without(file, kMessageInfoTag)).jpegs, std::vector<Bytes>{Hex("FF D8")});
+}
+
+TEST(Tags, AreSafeFromAFailureOrAKillAtEachWrite) {
+  const Bytes before = Message({{kMessageInfoTag, Hex("01")}, {kCustomPropertiesTag, Hex("02")}});
+  for (int step = 0; step < 3; ++step) {
+    FailingTarget file(step);
+    file.bytes = before;
+    EXPECT_FALSE(AppendTag(file, kMessageInfoTag, Hex("09 09")));
+    EXPECT_EQ(file.bytes, before);
+    EXPECT_EQ(PayloadOf(file.beforeFailure, kMessageInfoTag), Hex("01"));
+    EXPECT_EQ(PayloadOf(file.beforeFailure, kCustomPropertiesTag), Hex("02"));
+
+    FailingTarget copy(step);
+    EXPECT_FALSE(CopyWithout(before, kMessageInfoTag, copy));
+  }
+}
+
+TEST(MessageSummary, TakesTheNewestTagsInOneRead) {
+  const Bytes file = Message({{kContentKindsTag, BuildContentKindsPayload(1)},
+                              {kThumbnailsTag, Bytes(9000)},
+                              {kContentKindsTag, BuildContentKindsPayload(0x10)},
+                              {kMessageInfoTag, Hex("02 00 6B 00 64 00 44 37 00")}});
+  CountingSource source(file);
+  const MessageSummary summary = ReadMessageSummary(source);
+  EXPECT_EQ(summary.contentFlags, kMixContent);
+  EXPECT_EQ(summary.info, (MessageInfo{"k", "d", 7, false}));
+  EXPECT_EQ(source.reads, 1);
+}
+
+TEST(MessageInfo, OfOtherVersionsOrWithoutItsZeros) {
+  const std::pair<const char*, MessageInfo> cases[] = {
+      {"01 00 6B 00 64 00 45 37 00", {"k", "d"}}, {"02 00 6B", {"k"}}, {"03 00 6B 00 64 00", {}}};
+  for (const auto& [payload, info] : cases) {
+    const Bytes file = Message({{kMessageInfoTag, Hex(payload)}});
+    MemorySource source(file);
+    TagChain chain(source);
+    EXPECT_EQ(ReadMessageInfo(chain), info) << payload;
+  }
+}
+
+TEST(MessageThumbnails, StayWithinTheirPayload) {
+  using enum MessageThumbnails::Status;
+  const std::tuple<const char*, MessageThumbnails::Status, std::vector<Bytes>> cases[] = {
+      {"02 00 00 00 01 00 00 00 D8", kOk, {Hex("D8")}},
+      {"03 00 00 00 FF FF FF FF 01 00 00 00 01 00 00 00 D8 01 00 00 00 09 00 00 00 D9", kOk, {Hex("D8")}},
+      {"02 00 00 00 FF FF FF FF D8", kUnreadable, {}},
+      {"01 00 00 00 FF FF FF FF 02 00 00 00", kUnreadable, {}},
+      {"04 00 00 00", kUnknownForm, {}}};
+  for (const auto& [payload, status, jpegs] : cases) {
+    const MessageThumbnails read = ThumbnailsOf(Message({{kThumbnailsTag, Hex(payload)}}));
+    EXPECT_EQ(read.status, status) << payload;
+    EXPECT_EQ(read.jpegs, jpegs) << payload;
+  }
+  EXPECT_EQ(ThumbnailsOf(Message({})).status, kNoTag);
+}
