@@ -1,0 +1,234 @@
+#include <array>
+#include <bit>
+
+#include "imagekit/codec_support.h"
+#include "imagekit/formats.h"
+#include "imagekit/palette.h"
+#include "imagekit/transform.h"
+
+namespace imagekit {
+namespace {
+
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kLongestHeaders = 256;
+
+enum Compression : uint32_t { kPlain = 0, kRuns8 = 1, kRuns4 = 2, kBitFields = 3 };
+
+using ChannelMasks = std::array<uint32_t, 3>;
+constexpr ChannelMasks kMasks555 = {0x7C00, 0x03E0, 0x001F};
+constexpr ChannelMasks kMasks888 = {0xFF0000, 0x00FF00, 0x0000FF};
+
+struct Header {
+  uint32_t headerSize = 0;
+  Size size;
+  bool topDown = false;
+  int depth = 0;
+  uint32_t compression = kPlain;
+  ImageResolution resolution{0, 0, ResolutionUnit::kMetre};
+  uint32_t colorCount = 0;
+  ChannelMasks masks{};
+};
+
+size_t PaddedRowBytes(int width, int depth) { return (static_cast<size_t>(width) * depth + 31) / 32 * 4; }
+
+void ReadCoreFields(ByteReader& reader, Header& header) {
+  header.size = {reader.Little<uint16_t>(), reader.Little<uint16_t>()};
+  reader.Skip(2);  // planes
+  header.depth = reader.Little<uint16_t>();
+}
+
+void ReadInfoFields(ByteReader& reader, Header& header) {
+  const int32_t width = reader.Little<int32_t>(), height = reader.Little<int32_t>();
+  Require(header.headerSize >= kInfoHeaderSize && height != INT32_MIN);
+  header.size = {width, std::abs(height)};
+  header.topDown = height < 0;
+  reader.Skip(2);  // planes
+  header.depth = reader.Little<uint16_t>();
+  header.compression = reader.Little<uint32_t>();
+  reader.Skip(4);  // size of the rows
+  header.resolution.x = reader.Little<int32_t>();
+  header.resolution.y = reader.Little<int32_t>();
+  header.colorCount = reader.Little<uint32_t>();
+  reader.Skip(4);  // important colours
+}
+
+bool IsSupported(const Header& header) {
+  const int depth = header.depth;
+  switch (header.compression) {
+    case kPlain: return depth == 24 || (depth <= 32 && std::has_single_bit(static_cast<unsigned>(depth)));
+    case kRuns8: return depth == 8;
+    case kRuns4: return depth == 4;
+    case kBitFields: return depth == 16 || depth == 32;
+    default: return false;
+  }
+}
+
+// Leaves the reader at the colour table.
+Header ReadHeader(ByteReader& reader) {
+  const uint64_t start = reader.Position();
+  Header header{reader.Little<uint32_t>()};
+  (header.headerSize == kCoreHeaderSize ? ReadCoreFields : ReadInfoFields)(reader, header);
+  header.masks = header.depth == 16 ? kMasks555 : kMasks888;
+  if (header.compression == kBitFields)
+    for (uint32_t& mask : header.masks) mask = reader.Little<uint32_t>();
+  reader.Seek(std::max<uint64_t>(reader.Position(), start + header.headerSize));
+  Require(reader.Ok() && IsSupported(header) && header.size.width > 0 && header.size.height > 0);
+  Require(header.size.FitsIn({kLongestSide, kLongestSide}), kNoMemory);
+  return header;
+}
+
+Palette ReadColorTable(ByteReader& reader, const Header& header) {
+  const uint32_t count = header.colorCount || header.depth > 8 ? header.colorCount : 1u << header.depth;
+  const uint64_t entryBytes = header.headerSize == kCoreHeaderSize ? 3 : 4;
+  const ByteSpan table = reader.Take(count * entryBytes);
+  Require(reader.Ok());
+  Palette palette;
+  for (size_t i = 0; i < table.size() && palette.size() < kFullPalette; i += entryBytes)
+    palette.push_back({table[i + 2], table[i + 1], table[i]});
+  return palette;
+}
+
+uint8_t MaskedChannel(uint32_t pixel, uint32_t mask) {
+  const int shift = std::countr_zero(mask) % 32;
+  return ScaleToByte((pixel & mask) >> shift, mask >> shift);
+}
+
+void DecodeRow(ByteSpan row, const Header& header, std::span<uint8_t> out) {
+  const size_t width = header.size.width, step = header.depth / 8;
+  if (header.depth <= 8) {
+    for (size_t x = 0; x < width; ++x) out[x] = PackedValue(row, x, header.depth);
+  } else if (header.depth >= 24 && header.masks == kMasks888) {
+    for (size_t x = 0; x < width; ++x) Color{row[step * x + 2], row[step * x + 1], row[step * x]}.Put(&out[3 * x]);
+  } else {
+    ByteReader pixels(row);
+    for (size_t x = 0; x < width; ++x) {
+      const uint32_t pixel = step == 2 ? pixels.Little<uint16_t>() : pixels.Little<uint32_t>();
+      for (size_t c = 0; c < 3; ++c) out[3 * x + c] = MaskedChannel(pixel, header.masks[c]);
+    }
+  }
+}
+
+Image ReadPlainRows(ByteReader& reader, const Header& header) {
+  const size_t stride = PaddedRowBytes(header.size.width, header.depth);
+  RequireBacking(reader, uint64_t{stride} * header.size.height);
+  Image image(header.size, header.depth <= 8 ? 8 : 24);
+  for (int y = 0; y < image.Height(); ++y) DecodeRow(reader.Take(stride), header, image.Row(y));
+  return image;
+}
+
+// Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped.
+class RunDecoder {
+ public:
+  RunDecoder(ByteReader& reader, const Header& header)
+      : m_reader(reader), m_depth(header.depth), m_image(header.size, 8) {}
+
+  Image Decode() && {
+    while (m_y < m_image.Height()) {
+      const uint8_t count = m_reader.Byte();
+      const ByteSpan value = m_reader.Take(1);
+      Require(m_reader.Ok());
+      count ? Put(value, count) : Escape(value[0]);
+    }
+    return std::move(m_image);
+  }
+
+ private:
+  enum : uint8_t { kEndOfRow, kEndOfPicture, kJump };
+
+  void Escape(uint8_t code) {
+    switch (code) {
+      case kEndOfRow: m_x = 0, ++m_y; break;
+      case kEndOfPicture: m_y = m_image.Height(); break;
+      case kJump: m_x += m_reader.Byte(), m_y += m_reader.Byte(); break;
+      default: Put(m_reader.Take((code * m_depth + 15) / 16 * 2), code);
+    }
+  }
+
+  // The values repeat when there are fewer of them than pixels.
+  void Put(ByteSpan values, size_t count) {
+    Require(m_reader.Ok());
+    const size_t held = values.size() * 8 / m_depth;
+    for (size_t i = 0; i < count && m_x < m_image.Width(); ++i)
+      m_image.Row(m_y)[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
+  }
+
+  ByteReader& m_reader;
+  int m_depth;
+  Image m_image;
+  int64_t m_x = 0;
+  int m_y = 0;
+};
+
+// Without an offset the rows follow the colour table.
+Image ReadDIB(ByteReader& reader, uint32_t rowsOffset) {
+  const Header header = ReadHeader(reader);
+  Palette palette = header.depth <= 8 || !rowsOffset ? ReadColorTable(reader, header) : Palette();
+  if (rowsOffset) reader.Seek(rowsOffset);
+  const bool runs = header.compression == kRuns8 || header.compression == kRuns4;
+  Image image = runs ? RunDecoder(reader, header).Decode() : ReadPlainRows(reader, header);
+  image.SetPalette(std::move(palette));
+  if (!header.topDown) FlipVertical(image);
+  return image;
+}
+
+// Gives the offset of the rows.
+uint32_t ReadFileHeader(ByteReader& reader) {
+  Require(AsText(reader.Take(2)) == "BM");
+  reader.Skip(8);  // the file's size, which many writers get wrong, and two reserved words
+  return reader.Little<uint32_t>();
+}
+
+uint32_t RowsSize(const Image& image) { return PaddedRowBytes(image.Width(), image.Depth()) * image.Height(); }
+
+void WriteDIB(ByteWriter& out, const Image& image, const ImageResolution& resolution) {
+  Require(!image.IsEmpty(), kBadArgument);
+  const Palette palette = PaddedPalette(image);
+  const bool metric = resolution.unit == ResolutionUnit::kMetre;
+  out.Little<uint32_t>(kInfoHeaderSize).Little<int32_t>(image.Width()).Little<int32_t>(image.Height());
+  out.Little<uint16_t>(1).Little<uint16_t>(image.Depth()).Little<uint32_t>(kPlain).Little<uint32_t>(RowsSize(image));
+  out.Little<int32_t>(metric ? resolution.x : 0).Little<int32_t>(metric ? resolution.y : 0);
+  out.Little<uint32_t>(palette.size()).Zeros(4);
+  for (const Color color : palette) out.Byte(color.blue).Byte(color.green).Byte(color.red).Byte(0);
+  WriteBlueFirstUpwards(out, image, PaddedRowBytes(image.Width(), image.Depth()));
+}
+
+}  // namespace
+
+Dimensions GetBMPDimensions(ByteSource& source) {
+  const Bytes start = ReadStart(source, kLongestHeaders);
+  ByteReader reader(start);
+  ReadFileHeader(reader);
+  const Header header = ReadHeader(reader);
+  return {header.size, ColorKindOf(header.depth), header.resolution};
+}
+
+Image ReadBMP(ByteSource& source) {
+  const Bytes file = ReadAll(source);
+  ByteReader reader(file);
+  const uint32_t rowsOffset = ReadFileHeader(reader);
+  return ReadDIB(reader, rowsOffset);
+}
+
+Bytes WriteBMP(const Image& image, const ImageResolution& resolution) {
+  const uint32_t rowsOffset = kFileHeaderSize + kInfoHeaderSize + 4 * PaddedPalette(image).size();
+  ByteWriter out;
+  out.Append(AsBytes("BM")).Little<uint32_t>(rowsOffset + RowsSize(image)).Zeros(4).Little<uint32_t>(rowsOffset);
+  WriteDIB(out, image, resolution);
+  return out.Take();
+}
+
+Image DIBToRGB(ByteSpan dib) {
+  ByteReader reader(dib);
+  Image image = ReadDIB(reader, 0);
+  return image.IsIndexed() ? ToRGB(image) : std::move(image);
+}
+
+Bytes ImageToDIB(const Image& image) {
+  ByteWriter out;
+  WriteDIB(out, image, {});
+  return out.Take();
+}
+
+}  // namespace imagekit

@@ -1,0 +1,84 @@
+// What the kit's readers and writers share. Not for use outside the kit.
+#pragma once
+
+#include <algorithm>
+#include <csetjmp>
+
+#include "imagekit/color.h"
+
+namespace imagekit {
+
+// At most that many bytes from the start.
+inline Bytes ReadStart(ByteSource& source, uint64_t count) {
+  std::optional<Bytes> start = source.ReadBlock(0, std::min(count, source.Size()));
+  Require(start.has_value());
+  return std::move(*start);
+}
+
+inline Bytes ReadAll(ByteSource& source) {
+  Require(source.Size() <= kLargestBlock, kNoMemory);
+  return ReadStart(source, kLargestBlock);
+}
+
+// Fails before a picture is allocated that the rest of the file could not fill even at the coding's best ratio.
+inline void RequireBacking(const ByteReader& reader, uint64_t decodedBytes, uint64_t bestRatio = 1) {
+  Require(reader.Ok() && decodedBytes <= reader.Remaining() * bestRatio);
+}
+
+// A channel of a few bits stretched to 8.
+inline uint8_t ScaleToByte(uint32_t value, uint32_t largest) {
+  return largest ? static_cast<uint8_t>((uint64_t{value} * 255 + largest / 2) / largest) : 0;
+}
+
+// Rows as BMP and Targa files hold them, each padded with zeros to the stride.
+inline void WriteBlueFirstUpwards(ByteWriter& out, const Image& image, size_t stride) {
+  Bytes row(stride);
+  const std::span<uint8_t> pixels = std::span(row).first(image.Stride());
+  for (int y = image.Height(); y-- > 0;) {
+    std::ranges::copy(image.Row(y), row.begin());
+    if (!image.IsIndexed()) (image.Depth() == 24 ? SwapRedBlue24 : SwapRedBlue32)(pixels);
+    out.Append(row);
+  }
+}
+
+// The C libraries leave through a callback that must not return, and an exception may not cross their frames. So the
+// callback jumps back to Run, which raises from our side.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Status failure) : m_failure(failure) {}
+
+  // The jump runs no destructors: `calls` may hold nothing that needs one while it is inside the library.
+  template <class Calls>
+  void Run(const Calls& calls) {
+    if (setjmp(m_return)) throw Error(m_failure);
+    calls();
+  }
+  [[noreturn]] void Spring() { std::longjmp(m_return, 1); }
+
+ private:
+  std::jmp_buf m_return;
+  Status m_failure;
+};
+
+// A file in memory that the C libraries' callbacks can write to.
+class MemoryFile final : public ByteSource {
+ public:
+  uint64_t Size() const override { return m_bytes.size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> buffer) override {
+    return MemorySource(m_bytes).ReadAt(offset, buffer);
+  }
+
+  bool WriteAt(uint64_t offset, ByteSpan bytes) noexcept {
+    const uint64_t end = std::max(Size(), offset + bytes.size());
+    if (end > 2 * kLargestBlock || Attempt([&] { m_bytes.resize(static_cast<size_t>(end)); }) != kOk) return false;
+    std::ranges::copy(bytes, m_bytes.data() + offset);
+    return true;
+  }
+  bool Append(ByteSpan bytes) noexcept { return WriteAt(Size(), bytes); }
+  Bytes Take() { return std::move(m_bytes); }
+
+ private:
+  Bytes m_bytes;
+};
+
+}  // namespace imagekit

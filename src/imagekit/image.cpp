@@ -1,0 +1,35 @@
+#include "imagekit/image.h"
+
+namespace imagekit {
+
+size_t RowBytes(int width, int depth) {
+  const bool known = depth == 1 || depth == 8 || depth == 24 || depth == 32;
+  return known ? BitsToBytes(static_cast<size_t>(width) * depth) : 0;
+}
+
+size_t ImageBytes(Size size, int depth) {
+  Require(size.width > 0 && size.height > 0 && size.FitsIn({kLongestSide, kLongestSide}), kNoMemory);
+  const uint64_t bytes = uint64_t{RowBytes(size.width, depth)} * size.height;
+  Require(bytes > 0, kBadArgument);
+  Require(bytes <= kLargestBlock, kNoMemory);
+  return static_cast<size_t>(bytes);
+}
+
+Image::Image(Size size, int depth, Palette palette)
+    : Image(Bytes(ImageBytes(size, depth)), size, depth, std::move(palette)) {}
+
+Image::Image(Bytes pixels, Size size, int depth, Palette palette)
+    : m_size(size), m_depth(depth), m_stride(RowBytes(size.width, depth)), m_pixels(std::move(pixels)) {
+  const size_t needed = ImageBytes(size, depth);
+  Require(m_pixels.size() >= needed, kBadArgument);
+  m_pixels.resize(needed);
+  SetPalette(std::move(palette));
+}
+
+void Image::SetPalette(Palette palette) {
+  const size_t reachable = IsIndexed() ? size_t{1} << m_depth : 0;
+  if (palette.size() > reachable) palette.resize(reachable);
+  m_palette = std::move(palette);
+}
+
+}  // namespace imagekit

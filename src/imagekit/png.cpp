@@ -1,0 +1,155 @@
+#include <png.h>
+
+#include "imagekit/codec_support.h"
+#include "imagekit/formats.h"
+#include "imagekit/palette.h"
+
+namespace imagekit {
+namespace {
+
+constexpr uint64_t kBestRatio = 1032;  // of deflate
+
+[[noreturn]] void OnError(png_structp png, png_const_charp) {
+  static_cast<ErrorTrap*>(png_get_error_ptr(png))->Spring();
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+struct ReadState {
+  explicit ReadState(ErrorTrap& trap) : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning)) {}
+  ReadState(const ReadState&) = delete;
+  ~ReadState() { png_destroy_read_struct(&png, &info, nullptr); }
+
+  png_structp png;
+  png_infop info = png_create_info_struct(png);
+};
+
+struct WriteState {
+  explicit WriteState(ErrorTrap& trap)
+      : png(png_create_write_struct(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning)) {}
+  WriteState(const WriteState&) = delete;
+  ~WriteState() { png_destroy_write_struct(&png, &info); }
+
+  png_structp png;
+  png_infop info = png_create_info_struct(png);
+};
+
+class Decoder {
+ public:
+  explicit Decoder(ByteSource& source) : m_source(source) {
+    Require(m_info, kNoMemory);
+    m_trap.Run([this] {
+      png_set_read_fn(m_png, this, OnRead);
+      // Texts and profiles are of no use to us, and may inflate to any size.
+      png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+      png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_AS_DEFAULT, AsBytes("pHYs").data(), 1);
+      png_read_info(m_png, m_info);
+    });
+  }
+
+  Size GetSize() const {
+    return {static_cast<int>(png_get_image_width(m_png, m_info)),
+            static_cast<int>(png_get_image_height(m_png, m_info))};
+  }
+
+  ColorKind Colors() const {
+    if (png_get_bit_depth(m_png, m_info) == 1) return ColorKind::kTwoLevel;
+    return png_get_color_type(m_png, m_info) == PNG_COLOR_TYPE_PALETTE ? ColorKind::kIndexed : ColorKind::kTrueColor;
+  }
+
+  ImageResolution Resolution() const {
+    png_uint_32 x = 0, y = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+    png_get_pHYs(m_png, m_info, &x, &y, &unit);
+    return {static_cast<int>(x), static_cast<int>(y),
+            unit == PNG_RESOLUTION_METER ? ResolutionUnit::kMetre : ResolutionUnit::kNone};
+  }
+
+  Image Decode() {
+    Require(uint64_t{png_get_rowbytes(m_png, m_info)} * GetSize().height <= kBestRatio * m_source.Size());
+    Image image = Colors() == ColorKind::kTrueColor ? Image(GetSize(), 32) : Image(GetSize(), 8, ReadPalette());
+    m_trap.Run([&] {
+      image.IsIndexed() ? png_set_packing(m_png) : AskForRgba();
+      const int passes = png_set_interlace_handling(m_png);
+      png_read_update_info(m_png, m_info);
+      Require(png_get_rowbytes(m_png, m_info) == image.Stride());
+      for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < image.Height(); ++y) png_read_row(m_png, image.Row(y).data(), nullptr);
+    });
+    return image;
+  }
+
+ private:
+  static void OnRead(png_structp png, png_bytep buffer, size_t count) {
+    Decoder& self = *static_cast<Decoder*>(png_get_io_ptr(png));
+    if (!self.m_source.ReadAt(self.m_position, {buffer, count})) self.m_trap.Spring();
+    self.m_position += count;
+  }
+
+  void AskForRgba() {
+    png_set_expand(m_png);
+    png_set_scale_16(m_png);
+    png_set_gray_to_rgb(m_png);
+    png_set_add_alpha(m_png, kOpaque, PNG_FILLER_AFTER);
+  }
+
+  Palette ReadPalette() const {
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(m_png, m_info, &entries, &count)) return {kBlack, kWhite};
+    Palette palette;
+    for (const png_color& entry : std::span(entries, count)) palette.push_back({entry.red, entry.green, entry.blue});
+    return palette;
+  }
+
+  ByteSource& m_source;
+  uint64_t m_position = 0;
+  ErrorTrap m_trap{kCannotRead};
+  ReadState m_state{m_trap};
+  png_structp m_png = m_state.png;
+  png_infop m_info = m_state.info;
+};
+
+void AppendToFile(png_structp png, png_bytep bytes, size_t count) {
+  if (!static_cast<MemoryFile*>(png_get_io_ptr(png))->Append({bytes, count})) OnError(png, nullptr);
+}
+
+void Describe(const WriteState& state, const Image& image, const ImageResolution& resolution) {
+  const int type = image.IsIndexed()     ? PNG_COLOR_TYPE_PALETTE
+                   : image.Depth() == 24 ? PNG_COLOR_TYPE_RGB
+                                         : PNG_COLOR_TYPE_RGB_ALPHA;
+  png_set_IHDR(state.png, state.info, image.Width(), image.Height(), std::min(image.Depth(), 8), type,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(state.png, state.info, resolution.x, resolution.y,
+               resolution.unit == ResolutionUnit::kMetre ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
+}
+
+}  // namespace
+
+Dimensions GetPNGDimensions(ByteSource& source) {
+  const Decoder decoder(source);
+  return {decoder.GetSize(), decoder.Colors(), decoder.Resolution()};
+}
+
+Image ReadPNG(ByteSource& source) { return Decoder(source).Decode(); }
+
+Bytes WritePNG(const Image& image, const ImageResolution& resolution, std::optional<double> gamma) {
+  std::vector<png_color> palette;
+  for (const Color color : PaddedPalette(image)) palette.push_back({color.red, color.green, color.blue});
+  MemoryFile file;
+  ErrorTrap trap(kCannotWrite);
+  const WriteState state(trap);
+  Require(state.info, kNoMemory);
+  trap.Run([&] {
+    png_set_write_fn(state.png, &file, AppendToFile, [](png_structp) {});
+    Describe(state, image, resolution);
+    if (image.IsIndexed()) png_set_PLTE(state.png, state.info, palette.data(), static_cast<int>(palette.size()));
+    if (gamma) png_set_gAMA(state.png, state.info, *gamma);
+    png_write_info(state.png, state.info);
+    for (int y = 0; y < image.Height(); ++y) png_write_row(state.png, image.Row(y).data());
+    png_write_end(state.png, nullptr);
+  });
+  return file.Take();
+}
+
+}  // namespace imagekit

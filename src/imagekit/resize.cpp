@@ -1,0 +1,148 @@
+#include "imagekit/resize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+#include "imagekit/palette.h"
+
+namespace imagekit {
+namespace {
+
+double Cubic(double x, double b, double c) {
+  if (x < 1) return ((12 - 9 * b - 6 * c) * x * x * x + (12 * b + 6 * c - 18) * x * x + 6 - 2 * b) / 6;
+  return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x - (12 * b + 48 * c) * x + 8 * b + 24 * c) / 6;
+}
+
+double Sinc(double x) { return x == 0 ? 1 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x); }
+
+double Radius(Kernel kernel) {
+  if (kernel == Kernel::kLanczos3) return 3;
+  return kernel == Kernel::kBox || kernel == Kernel::kTriangle ? 1 : 2;
+}
+
+// The distance is in source pixels, and the spread is how many of those one result pixel covers.
+double Weight(Kernel kernel, double distance, double spread) {
+  const double x = distance / spread;
+  if (x >= Radius(kernel)) return 0;
+  switch (kernel) {
+    case Kernel::kBox: return std::clamp((spread + 1) / 2 - distance, 0.0, 1.0);
+    case Kernel::kTriangle: return 1 - x;
+    case Kernel::kCatmullRom: return Cubic(x, 0, 0.5);
+    case Kernel::kMitchell: return Cubic(x, 1.0 / 3, 1.0 / 3);
+    case Kernel::kLanczos3: return Sinc(x) * Sinc(x / 3);
+  }
+  return 0;
+}
+
+// The run of source pixels that makes one result pixel, along one axis.
+struct Taps {
+  int first = 0;
+  std::vector<float> weights;
+};
+
+Taps TapsAround(double centre, double spread, int length, Kernel kernel) {
+  const double reach = Radius(kernel) * spread;
+  Taps taps{std::max(0, static_cast<int>(std::ceil(centre - reach)))};
+  for (int i = taps.first; i < length && i <= centre + reach; ++i)
+    taps.weights.push_back(static_cast<float>(Weight(kernel, std::abs(i - centre), spread)));
+  const float sum = std::accumulate(taps.weights.begin(), taps.weights.end(), 0.0f);
+  for (float& weight : taps.weights) weight /= sum;
+  return taps;
+}
+
+std::vector<Taps> TapsForAxis(int from, int to, Kernel kernel) {
+  const double step = static_cast<double>(from) / to;
+  std::vector<Taps> axis;
+  for (int i = 0; i < to; ++i) axis.push_back(TapsAround((i + 0.5) * step - 0.5, std::max(step, 1.0), from, kernel));
+  return axis;
+}
+
+void AddRow(ByteSpan row, float weight, float* __restrict sums) {
+  for (size_t i = 0; i < row.size(); ++i) sums[i] += weight * row[i];
+}
+
+template <int kChannels>
+void FilterRow(const float* row, const std::vector<Taps>& columns, uint8_t* out) {
+  for (const Taps& taps : columns) {
+    float sums[kChannels] = {};
+    const float* pixel = row + taps.first * kChannels;
+    for (const float weight : taps.weights) {
+      for (int c = 0; c < kChannels; ++c) sums[c] += weight * *pixel++;
+    }
+    for (const float sum : sums) *out++ = static_cast<uint8_t>(std::clamp(static_cast<int>(sum + 0.5f), 0, 255));
+  }
+}
+
+int NearestSource(int position, int from, int to) {
+  return static_cast<int>((2 * int64_t{position} + 1) * from / (2 * to));
+}
+
+}  // namespace
+
+Size FitIntoBox(Size size, Size box) {
+  const double shape = static_cast<double>(size.width) / size.height;
+  const auto side = [](double length) { return std::max(1, static_cast<int>(length + 0.5)); };
+  if (shape > static_cast<double>(box.width) / box.height) return {box.width, side(box.width / shape)};
+  return {side(shape * box.height), box.height};
+}
+
+// Down the columns first: that pass runs over whole rows, which vectorises, and one row of sums is all the memory.
+Image ResizeWithFilter(const Image& image, Size size, Kernel kernel) {
+  Require(!image.IsEmpty(), kBadArgument);
+  const bool hasAlpha = image.Depth() == 32;
+  Image result(size, hasAlpha ? 32 : 24);
+  const std::vector<Taps> columns = TapsForAxis(image.Width(), size.width, kernel);
+  const std::vector<Taps> rows = TapsForAxis(image.Height(), size.height, kernel);
+  RgbRows rgb(image);
+  std::vector<float> sums(image.Width() * result.PixelBytes());
+  for (int y = 0; y < size.height; ++y) {
+    std::ranges::fill(sums, 0.0f);
+    for (int from = rows[y].first; const float weight : rows[y].weights) {
+      if (weight != 0) AddRow(hasAlpha ? image.Row(from) : rgb[from], weight, sums.data());
+      ++from;
+    }
+    (hasAlpha ? FilterRow<4> : FilterRow<3>)(sums.data(), columns, result.Row(y).data());
+  }
+  return result;
+}
+
+Image ResizeNearest(const Image& image, Size size) {
+  Require(image.Depth() >= 8, kBadArgument);
+  Image result(size, image.Depth(), image.GetPalette());
+  for (int y = 0; y < size.height; ++y) {
+    const int fromY = NearestSource(y, image.Height(), size.height);
+    for (int x = 0; x < size.width; ++x)
+      std::copy_n(image.Pixel(NearestSource(x, image.Width(), size.width), fromY), image.PixelBytes(),
+                  result.Pixel(x, y));
+  }
+  return result;
+}
+
+Image ResizePalette8Bit(const Image& image, Size size) {
+  return MapToPalette(ResizeBilinear(image, size), image.GetPalette());
+}
+
+Image ReducePalette8Bit(const Image& image, Size size) {
+  return MapToPalette(ResizeAreaAverage(image, size), image.GetPalette());
+}
+
+Image Resize1Bit(const Image& image, Size size) { return Reduce1BitThreshold(image, size, 128); }
+
+Image Reduce1BitThreshold(const Image& image, Size size, int threshold) {
+  Image coverage = image;
+  coverage.SetPalette({kBlack, kWhite});
+  return PackPixels(IndexColors(ResizeAreaAverage(coverage, size), image.GetPalette(),
+                                [threshold](Color covered) { return covered.red >= threshold; }));
+}
+
+BitCounts Count1BitPixels(const Image& image) {
+  Require(image.Depth() == 1, kBadArgument);
+  BitCounts counts;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) ++(PackedValue(image.Row(y), x, 1) ? counts.set : counts.clear);
+  return counts;
+}
+
+}  // namespace imagekit

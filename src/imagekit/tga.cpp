@@ -1,0 +1,136 @@
+#include "imagekit/codec_support.h"
+#include "imagekit/formats.h"
+#include "imagekit/palette.h"
+#include "imagekit/transform.h"
+
+namespace imagekit {
+namespace {
+
+constexpr size_t kHeaderSize = 18;
+constexpr size_t kLongestRun = 128;
+
+enum Kind : uint8_t { kMapped = 1, kTrueColor = 2, kGrey = 3 };
+constexpr uint8_t kRunCoded = 8;
+constexpr uint8_t kRightToLeft = 0x10;
+constexpr uint8_t kTopDown = 0x20;
+
+// The members are in the file's order, since their initialisers read it.
+struct Header {
+  explicit Header(ByteReader& reader)
+      : idLength(reader.Byte()),
+        hasMap(reader.Byte()),
+        type(reader.Byte()),
+        mapStart(reader.Little<uint16_t>()),
+        mapLength(reader.Little<uint16_t>()),
+        mapDepth(reader.Byte()),
+        origin(reader.Little<uint32_t>()),
+        size{reader.Little<uint16_t>(), reader.Little<uint16_t>()},
+        depth(reader.Byte()),
+        descriptor(reader.Byte()) {
+    Require(reader.Ok() && IsSupported());
+  }
+
+  static bool IsColorDepth(int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
+  int GetKind() const { return type & ~kRunCoded; }
+  bool IsSupported() const {
+    if (hasMap > 1 || (hasMap && !IsColorDepth(mapDepth)) || !size.width || !size.height) return false;
+    if (GetKind() == kMapped) return hasMap && depth == 8;
+    if (GetKind() == kGrey) return depth == 8 || depth == 16;
+    return GetKind() == kTrueColor && IsColorDepth(depth);
+  }
+
+  uint8_t idLength, hasMap, type;
+  uint16_t mapStart, mapLength;
+  uint8_t mapDepth;
+  uint32_t origin;
+  Size size;
+  uint8_t depth, descriptor;
+};
+
+Color DecodeColor(const uint8_t* stored, size_t bytes) {
+  if (bytes > 2) return {stored[2], stored[1], stored[0]};
+  const uint32_t bits = stored[0] | stored[1] << 8;
+  return {ScaleToByte(bits >> 10 & 31, 31), ScaleToByte(bits >> 5 & 31, 31), ScaleToByte(bits & 31, 31)};
+}
+
+Palette ReadPalette(ByteReader& reader, const Header& header) {
+  const size_t entryBytes = BitsToBytes(header.mapDepth);
+  const ByteSpan map = reader.Take(header.hasMap ? header.mapLength * entryBytes : 0);
+  if (header.GetKind() != kMapped) return GreyPalette();
+  Palette palette(header.mapStart);
+  for (size_t i = 0; i < map.size(); i += entryBytes) palette.push_back(DecodeColor(&map[i], entryBytes));
+  return palette;
+}
+
+// Turns stored pixels into the picture's, in the file's order.
+void DecodePixels(ByteSpan stored, const Header& header, uint8_t* out) {
+  const size_t step = BitsToBytes(header.depth);
+  if (step == 1) {
+    std::ranges::copy(stored, out);
+    return;
+  }
+  const bool grey = header.GetKind() == kGrey;
+  for (size_t i = 0; i < stored.size(); i += step, out += 4) {
+    (grey ? Color::Grey(stored[i]) : DecodeColor(&stored[i], step)).Put(out);
+    out[3] = grey || step == 4 ? stored[i + step - 1] : kOpaque;
+  }
+}
+
+// A packet may run on into the next row.
+void DecodePackets(ByteReader& reader, const Header& header, Image& image) {
+  const size_t pixelBytes = image.PixelBytes();
+  for (std::span<uint8_t> rest = image.Pixels(); !rest.empty();) {
+    const uint8_t packet = reader.Byte();
+    const size_t count = std::min<size_t>((packet & 0x7F) + 1, rest.size() / pixelBytes);
+    const size_t stored = packet & 0x80 ? 1 : count;
+    DecodePixels(reader.Take(stored * BitsToBytes(header.depth)), header, rest.data());
+    Require(reader.Ok());
+    for (size_t i = stored * pixelBytes; i < count * pixelBytes; ++i) rest[i] = rest[i - pixelBytes];
+    rest = rest.subspan(count * pixelBytes);
+  }
+}
+
+}  // namespace
+
+Dimensions GetTGADimensions(ByteSource& source) {
+  const Bytes start = ReadStart(source, kHeaderSize);
+  ByteReader reader(start);
+  const Header header(reader);
+  return {header.size, ColorKindOf(header.depth)};
+}
+
+Image ReadTGA(ByteSource& source) {
+  const Bytes file = ReadAll(source);
+  ByteReader reader(file);
+  const Header header(reader);
+  reader.Skip(header.idLength);
+  Palette palette = ReadPalette(reader, header);
+  const uint64_t storedBytes = uint64_t{BitsToBytes(header.depth)} * header.size.width * header.size.height;
+  const bool packets = header.type & kRunCoded;
+  RequireBacking(reader, storedBytes, packets ? kLongestRun : 1);
+
+  Image image(header.size, header.depth == 8 ? 8 : 32, std::move(palette));
+  packets ? DecodePackets(reader, header, image)
+          : DecodePixels(reader.Take(storedBytes), header, image.Pixels().data());
+  if (!(header.descriptor & kTopDown)) FlipVertical(image);
+  if (header.descriptor & kRightToLeft) FlipHorizontal(image);
+  return image;
+}
+
+// Uncompressed and bottom-up, the form that every reader knows.
+Bytes WriteTGA(const Image& image) {
+  Require(!image.IsEmpty(), kBadArgument);
+  if (image.Depth() == 1) return WriteTGA(UnpackPixels(image));
+  const Palette palette = PaddedPalette(image);
+  const bool mapped = image.IsIndexed();
+  ByteWriter out;
+  out.Byte(0).Byte(mapped).Byte(mapped ? kMapped : kTrueColor);
+  out.Zeros(2).Little<uint16_t>(palette.size()).Byte(mapped ? 24 : 0).Zeros(4);
+  out.Little<uint16_t>(image.Width()).Little<uint16_t>(image.Height());
+  out.Byte(image.Depth()).Byte(image.Depth() == 32 ? 8 : 0);
+  for (const Color color : palette) out.Byte(color.blue).Byte(color.green).Byte(color.red);
+  WriteBlueFirstUpwards(out, image, image.Stride());
+  return out.Take();
+}
+
+}  // namespace imagekit

@@ -1,0 +1,182 @@
+#include <tiffio.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "imagekit/codec_support.h"
+#include "imagekit/formats.h"
+#include "imagekit/palette.h"
+
+namespace imagekit {
+namespace {
+
+void SilenceLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+  });
+}
+
+class TiffFile {
+ public:
+  TiffFile(ByteSource& source, int page) : m_source(source) {
+    Open("rm");
+    Require(m_tiff && page >= 0 && (page == 0 || TIFFSetDirectory(*this, page)));
+  }
+  explicit TiffFile(MemoryFile& output) : m_source(output), m_output(&output) {
+    Open("w");
+    Require(m_tiff != nullptr, kCannotWrite);
+  }
+  TiffFile(const TiffFile&) = delete;
+
+  operator TIFF*() const { return m_tiff.get(); }
+
+  template <class T>
+  T Get(uint32_t tag) const {
+    T value{};
+    TIFFGetFieldDefaulted(*this, tag, &value);
+    return value;
+  }
+
+ private:
+  static TiffFile& Of(thandle_t handle) { return *static_cast<TiffFile*>(handle); }
+
+  void Open(const char* mode) {
+    SilenceLibrary();
+    const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
+                                                                                   TIFFOpenOptionsFree);
+    Require(options != nullptr, kNoMemory);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kLargestBlock);
+    const auto close = [](thandle_t) { return 0; };
+    const auto size = [](thandle_t handle) -> toff_t { return Of(handle).m_source.Size(); };
+    m_tiff.reset(TIFFClientOpenExt("", mode, this, Read, Write, Seek, close, size, nullptr, nullptr, options.get()));
+  }
+
+  static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t wanted) {
+    TiffFile& file = Of(handle);
+    const uint64_t size = file.m_source.Size();
+    const auto count = static_cast<size_t>(std::min<uint64_t>(wanted, size - std::min(size, file.m_position)));
+    return file.Advance(file.m_source.ReadAt(file.m_position, {static_cast<uint8_t*>(buffer), count}) ? count : 0);
+  }
+
+  static tmsize_t Write(thandle_t handle, void* buffer, tmsize_t count) {
+    TiffFile& file = Of(handle);
+    const ByteSpan bytes(static_cast<const uint8_t*>(buffer), count);
+    return file.Advance(file.m_output && file.m_output->WriteAt(file.m_position, bytes) ? count : 0);
+  }
+
+  static toff_t Seek(thandle_t handle, toff_t offset, int origin) {
+    TiffFile& file = Of(handle);
+    const uint64_t base = origin == SEEK_END ? file.m_source.Size() : origin == SEEK_CUR ? file.m_position : 0;
+    return file.m_position = base + offset;
+  }
+
+  tmsize_t Advance(size_t count) {
+    m_position += count;
+    return static_cast<tmsize_t>(count);
+  }
+
+  ByteSource& m_source;
+  MemoryFile* m_output = nullptr;
+  uint64_t m_position = 0;
+  std::unique_ptr<TIFF, decltype(&TIFFClose)> m_tiff{nullptr, TIFFClose};
+};
+
+Size SizeOf(const TiffFile& file) {
+  return {static_cast<int>(file.Get<uint32_t>(TIFFTAG_IMAGEWIDTH)),
+          static_cast<int>(file.Get<uint32_t>(TIFFTAG_IMAGELENGTH))};
+}
+
+ImageResolution ResolutionOf(const TiffFile& file) {
+  const auto density = [&file](uint32_t tag) {
+    const float value = file.Get<float>(tag);
+    return value > 0 && value < 1e9 ? static_cast<int>(value + 0.5) : 0;
+  };
+  const uint16_t unit = file.Get<uint16_t>(TIFFTAG_RESOLUTIONUNIT);
+  return {density(TIFFTAG_XRESOLUTION), density(TIFFTAG_YRESOLUTION),
+          unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER ? ResolutionUnit{unit} : ResolutionUnit::kNone};
+}
+
+// The library multiplies colours by an unassociated alpha. Told that this is done already, it leaves them as stored.
+void KeepStoredColors(const TiffFile& file) {
+  uint16_t count = 0;
+  const uint16_t* kinds = nullptr;
+  if (!TIFFGetField(file, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0) return;
+  std::vector<uint16_t> changed(kinds, kinds + count);
+  std::ranges::replace(changed, EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_ASSOCALPHA);
+  TIFFSetField(file, TIFFTAG_EXTRASAMPLES, count, changed.data());
+}
+
+void DescribePalette(const TiffFile& file, const Palette& palette) {
+  std::array<uint16_t, kFullPalette> reds{}, greens{}, blues{};
+  for (size_t i = 0; i < palette.size(); ++i) {
+    reds[i] = palette[i].red * 257;
+    greens[i] = palette[i].green * 257;
+    blues[i] = palette[i].blue * 257;
+  }
+  TIFFSetField(file, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+  TIFFSetField(file, TIFFTAG_COLORMAP, reds.data(), greens.data(), blues.data());
+}
+
+void DescribeColors(const TiffFile& file, const Image& image) {
+  static constexpr uint16_t kAlpha[] = {EXTRASAMPLE_UNASSALPHA};
+  TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, std::min(image.Depth(), 8));
+  TIFFSetField(file, TIFFTAG_SAMPLESPERPIXEL, std::max(image.Depth() / 8, 1));
+  if (image.Depth() == 32) TIFFSetField(file, TIFFTAG_EXTRASAMPLES, 1, kAlpha);
+  if (!image.IsIndexed()) {
+    TIFFSetField(file, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  } else if (image.Depth() == 1 && image.GetPalette() == Palette{kWhite, kBlack}) {
+    TIFFSetField(file, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  } else {
+    DescribePalette(file, image.GetPalette());
+  }
+}
+
+void Describe(const TiffFile& file, const Image& image, const ImageResolution& resolution) {
+  TIFFSetField(file, TIFFTAG_IMAGEWIDTH, image.Width());
+  TIFFSetField(file, TIFFTAG_IMAGELENGTH, image.Height());
+  TIFFSetField(file, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(file, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  DescribeColors(file, image);
+  TIFFSetField(file, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(file, 0));
+  TIFFSetField(file, TIFFTAG_XRESOLUTION, static_cast<double>(resolution.x));
+  TIFFSetField(file, TIFFTAG_YRESOLUTION, static_cast<double>(resolution.y));
+  TIFFSetField(file, TIFFTAG_RESOLUTIONUNIT, static_cast<int>(resolution.unit));
+}
+
+void WritePage(const TiffFile& file, const Image& image, const ImageResolution& resolution) {
+  Describe(file, image, resolution);
+  // Without compression the library does not write to the row.
+  for (int y = 0; y < image.Height(); ++y)
+    Require(TIFFWriteScanline(file, const_cast<uint8_t*>(image.Row(y).data()), y, 0) == 1, kCannotWrite);
+  Require(TIFFFlush(file), kCannotWrite);
+}
+
+}  // namespace
+
+Dimensions GetTIFFDimensions(ByteSource& source, int page) {
+  const TiffFile file(source, page);
+  const int64_t bits = int64_t{file.Get<uint16_t>(TIFFTAG_BITSPERSAMPLE)} * file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL);
+  return {SizeOf(file), ColorKindOf(static_cast<int>(std::min<int64_t>(bits, 32))), ResolutionOf(file)};
+}
+
+Image ReadTIFF(ByteSource& source, int page) {
+  const TiffFile file(source, page);
+  KeepStoredColors(file);
+  Image image(SizeOf(file), 32);
+  // On a little-endian machine the library's packed pixels lie in our order.
+  auto* const pixels = reinterpret_cast<uint32_t*>(image.Pixels().data());
+  Require(TIFFReadRGBAImageOriented(file, image.Width(), image.Height(), pixels, ORIENTATION_TOPLEFT, true));
+  return image;
+}
+
+Bytes WriteTIFF(const Image& image, const ImageResolution& resolution) {
+  Require(!image.IsEmpty(), kBadArgument);
+  MemoryFile output;
+  WritePage(TiffFile(output), image, resolution);
+  return output.Take();
+}
+
+}  // namespace imagekit

@@ -1,0 +1,71 @@
+// What only the kit's direct callers use. The image wrapper's tests take every format through ImageMagick.
+#include "imagekit/color.h"
+#include "imagekit/jpeg.h"
+#include "imagekit/transform.h"
+#include "tests/support/pictures/pictures.h"
+
+using namespace imagekit;
+
+TEST(Writers, KeepTheAlphaOfAStillWhereTheFormatHasOne) {
+  const ScratchFolder folder;
+  const Image still = TestPicture({37, 22}, 32);
+  const auto seen = [&](const char* name, const Bytes& file) {
+    folder.Write(name, file);
+    return ReadWithMagick(folder, name);
+  };
+  EXPECT_TRUE(LooksLike(seen("a.tga", WriteTGA(still)), still));
+  EXPECT_TRUE(LooksLike(seen("a.tif", WriteTIFF(still)), still));
+  EXPECT_TRUE(LooksLike(seen("a.png", WritePNG(still)), still));
+  EXPECT_TRUE(LooksLike(seen("a.bmp", WriteBMP(still)), ToRGB(still)));
+  EXPECT_TRUE(ShowsTestPicture(seen("a.jpg", WriteJPEG(still))));
+}
+
+TEST(Jpeg, AFrameWithoutHuffmanTablesDecodesIntoBottomUpRows) {
+  const ScratchFolder folder;
+  const Size size{64, 48};
+  Bytes frame = ReadBytes(WriteWithMagick(folder, TestPicture(size), "a.jpg", "-define jpeg:optimize-coding=false"));
+  const size_t tables = AsText(frame).find("\xFF\xC4"), scan = AsText(frame).find("\xFF\xDA");
+  ASSERT_LT(tables, scan);
+  frame.erase(frame.begin() + tables, frame.begin() + scan);
+
+  Image image(size, 32);
+  ASSERT_TRUE(DecodeJPEGInto(frame, {image.Row(47).data(), -256, size, PixelOrder::kBgra}));
+  FlipVertical(image);
+  SwapRedBlue32(image.Pixels());
+  EXPECT_TRUE(ShowsTestPicture(image));
+  EXPECT_EQ(image.Pixel(5, 5)[3], kOpaque);
+  EXPECT_FALSE(DecodeJPEGInto(frame, {image.Row(0).data(), 256, {64, 47}, PixelOrder::kBgra}));
+  EXPECT_FALSE(DecodeJPEGInto(Hex("FF D8 FF 00"), {image.Row(0).data(), 256, size, PixelOrder::kBgra}));
+}
+
+TEST(Jpeg, EncodesFromPaddedBottomUpRows) {
+  const Size size{37, 32};
+  const Bytes dib = ImageToDIB(TestPicture(size));
+  const std::optional<Bytes> jpeg = EncodeJPEG({&dib[dib.size() - 112], -112, size, PixelOrder::kBgr});
+  ASSERT_TRUE(jpeg);
+  const ScratchFolder folder;
+  folder.Write("a.jpg", *jpeg);
+  EXPECT_TRUE(ShowsTestPicture(ReadWithMagick(folder, "a.jpg")));
+  EXPECT_FALSE(EncodeJPEG({dib.data(), 0, {0, 0}, PixelOrder::kBgr}));
+}
+
+TEST(Dib, ReadsTopDownRowsAndFourBitRuns) {
+  const std::string rest = "00000000 00000000 00000000";
+  const Image topDown =
+      DIBToRGB(Hex("28000000 01000000 FEFFFFFF 0100 1000 00000000" + rest + "00000000 00000000  007C0000 1F000000"));
+  EXPECT_EQ(Image(topDown).TakePixels(), Hex("FF0000 0000FF"));
+
+  // A run of two, three literal pixels, the row's end; a jump of one, a run that overshoots, the picture's end.
+  const Image runs = DIBToRGB(Hex("28000000 05000000 02000000 0100 0400 02000000" + rest +
+                                  "02000000 00000000  00000000 01020300  0210 0003 1100 0000  0002 0100 0911 0001"));
+  EXPECT_EQ(Image(runs).TakePixels(), Hex("000000 030201 030201 030201 030201  030201 000000 030201 030201 000000"));
+}
+
+TEST(Tga, HonoursEveryOrigin) {
+  for (const auto& [descriptor, pixels] : {std::pair{"00", "03040102"}, std::pair{"10", "04030201"},
+                                           std::pair{"20", "01020304"}, std::pair{"30", "02010403"}}) {
+    const Bytes file = Hex(std::string("00 00 03 0000000000 00000000 0200 0200 08") + descriptor + "01020304");
+    MemorySource source(file);
+    EXPECT_EQ(ReadTGA(source).TakePixels(), Hex(pixels)) << descriptor;
+  }
+}
