@@ -1,0 +1,128 @@
+// CISImageEx to and from the bytes of a file.
+#include <algorithm>
+#include <cmath>
+
+#include "imagekit/jpeg.h"
+#include "imagekit/palette.h"
+#include "media/imaging/image_ex.h"
+
+using namespace imagekit;
+
+namespace {
+
+constexpr int kJpegQuality = 75;
+constexpr double kPngGamma = 0.345;
+constexpr int kCentimetresPerMetre = 100;
+constexpr double kMetresPerInch = 0.0254;
+
+Image Read(FileType type, ByteSource& source, int page, std::optional<Size> box) {
+  switch (type) {
+    case FileType::kJPEG: return ReadJPEG(source, box);
+    case FileType::kBMP: return ReadBMP(source);
+    case FileType::kPCX: return ReadPCX(source);
+    case FileType::kPNG: return ReadPNG(source);
+    case FileType::kTIFF: return ReadTIFF(source, page);
+    case FileType::kTGA: return ReadTGA(source);
+    case FileType::kPSD: return ReadPSD(source);
+    case FileType::kWBMP: return ReadWBMP(source);
+    case FileType::kPhotoCD: return ReadPCD(source);
+    default: throw Error(kBadArgument);
+  }
+}
+
+ImageResolution PerMetre(const ImageResolution& resolution) {
+  if (resolution.unit == ResolutionUnit::kNone) return resolution;
+  const double factor = resolution.unit == ResolutionUnit::kInch ? 1 / kMetresPerInch : kCentimetresPerMetre;
+  const auto convert = [factor](int value) { return static_cast<int>(std::clamp(value * factor + 0.5, 0.0, 2e9)); };
+  return {convert(resolution.x), convert(resolution.y), ResolutionUnit::kMetre};
+}
+
+ImageResolution WithoutMetres(const ImageResolution& stored) {
+  if (stored.unit != ResolutionUnit::kMetre) return stored;
+  return {stored.x / kCentimetresPerMetre, stored.y / kCentimetresPerMetre, ResolutionUnit::kCentimetre};
+}
+
+Bytes Write(FileType type, const Image& image, const ImageResolution& resolution) {
+  const std::optional<double> gamma = image.Depth() == 1 ? std::nullopt : std::optional(kPngGamma);
+  switch (type) {
+    case FileType::kJPEG: return WriteJPEG(image, {kJpegQuality, resolution});
+    case FileType::kBMP: return WriteBMP(image, PerMetre(resolution));
+    case FileType::kPCX: return WritePCX(image);
+    case FileType::kPNG: return WritePNG(image, PerMetre(resolution), gamma);
+    case FileType::kTIFF: return WriteTIFF(image, resolution);
+    case FileType::kTGA: return WriteTGA(image);
+    case FileType::kPSD: return WritePSD(image);
+    case FileType::kWBMP: return WriteWBMP(image);
+    default: throw Error(kBadArgument);
+  }
+}
+
+// Unlike the masks of CopyTo1Bit, these show dark as dark.
+Image To1Bit(const Image& image, int threshold) {
+  const bool twoColors = image.Depth() == 8 && image.GetPalette().size() <= 2;
+  return PackPixels(twoColors ? image : MarkDarkPixels(image, threshold));
+}
+
+// Nothing when the picture will do as it is.
+std::optional<Image> Converted(const Image& image, FileType type, int depth, int threshold) {
+  if (type == FileType::kWBMP && image.GetPalette().size() != 2) return MarkDarkPixels(image, threshold);
+  if (image.Depth() == depth) return std::nullopt;
+  if (depth == 1) return To1Bit(image, threshold);
+  if (depth != 8) return depth == 24 ? ToRGB(image) : ToRGBA(image);
+  if (type == FileType::kJPEG) return ToGrey(image);
+  return image.Depth() == 1 ? UnpackPixels(image) : QuantizeToPalette(image);
+}
+
+}  // namespace
+
+Status CISImageEx::LoadMemory(ByteSpan file, ImageFormat format, int page) {
+  return LoadFromBlock(file, {format, page});
+}
+
+Status CISImageEx::LoadReduced(ByteSpan file, Size box) { return LoadFromBlock(file, {.box = box}); }
+
+Status CISImageEx::LoadFromBlock(ByteSpan file, LoadRequest request) {
+  return Attempt([&] {
+    MemorySource source(file);
+    if (request.format == ImageFormat::kNone) request.format = DetectFormat(source, {}, request.page);
+    m_origin.name = "memory";
+    Decode(source, request);
+  });
+}
+
+void CISImageEx::Decode(ByteSource& source, const LoadRequest& request) {
+  const auto [type, depth] = TraitsOf(request.format);
+  const Dimensions header = ProbeImage(type, source, request.page);
+  Image image = Read(type, source, request.page, request.box);
+  if (std::optional<Image> converted = Converted(image, type, depth, kThreshold)) image = std::move(*converted);
+  if (request.format == ImageFormat::kTiffPalette) image.SetPalette(PaddedPalette(image));
+
+  AdoptLoaded(std::move(image), request.format);
+  if (type == FileType::kJPEG) m_fullSize = header.size;
+  if (type == FileType::kTIFF) m_origin.page = request.page;
+  m_origin.resolution = request.format == ImageFormat::kBmp1Bit ? ImageResolution() : WithoutMetres(header.resolution);
+  m_saveResolution = m_origin.resolution;
+  if (type == FileType::kTIFF && depth != 1) MakePixelsSquare();
+}
+
+void CISImageEx::AdoptLoaded(Image image, ImageFormat format) {
+  SetImage(std::move(image));
+  m_asLoaded = true;
+  m_origin.format = format;
+}
+
+// Fax pages have rows half as dense as their columns. One that cannot be stretched stays as it is stored.
+void CISImageEx::MakePixelsSquare() {
+  const ImageResolution& resolution = m_origin.resolution;
+  if (resolution.x == 0 || resolution.y == 0) return;
+  const double ratio = static_cast<double>(resolution.y) / resolution.x;
+  if (std::abs(1 - ratio) <= 0.25) return;
+  Resample(*this, Width(), static_cast<int>(std::clamp(Height() / ratio, 1.0, kLongestSide + 1.0)));
+}
+
+Bytes CISImageEx::Encode(ImageFormat format) const {
+  const auto [type, depth] = TraitsOf(format);
+  const std::optional<Image> converted = Converted(m_image, type, std::min(depth, 24), kThreshold);
+  const ImageResolution resolution = format == ImageFormat::kBmp1Bit ? ImageResolution() : m_saveResolution;
+  return Write(type, converted ? *converted : m_image, resolution);
+}

@@ -1,0 +1,116 @@
+#include "imagekit/color.h"
+#include "imagekit/jpeg.h"
+#include "media/imaging/image_ex.h"
+#include "tests/support/pictures/pictures.h"
+
+using namespace imagekit;
+
+namespace {
+
+struct Sample {
+  const char* name;
+  const char* options;
+  int format;
+  int depth;
+  int tolerance = 0;
+};
+
+constexpr Sample kSamples[] = {
+    {"a.jpg", "-alpha off", 0, 24, 2},
+    {"a.jpg", "-alpha off -interlace Plane", 0, 24, 2},
+    {"a.jpg", "-alpha off -colorspace CMYK", 0, 24, 2},
+    {"a.jpg", "-alpha off -colorspace Gray", 1, 8, 1},
+    {"BMP3:a.bmp", "-alpha off -type TrueColor", 2, 24},
+    {"BMP2:a.bmp", "-alpha off -type TrueColor", 2, 24},
+    {"a.bmp", "", 2, 24},
+    {"a.bmp", "-alpha off -type TrueColor -define bmp:subtype=RGB565", 2, 24, 7},
+    {"BMP3:a.bmp", "-alpha off -type Palette -compress None", 3, 8},
+    {"BMP3:a.bmp", "-alpha off -blur 0x2 -colors 100 -compress RLE", 3, 8},
+    {"BMP3:a.bmp", "-alpha off -monochrome", 19, 1},
+    {"a.pcx", "-alpha off -blur 0x9 -type TrueColor", 4, 24},
+    {"a.pcx", "-alpha off -type Palette", 5, 8},
+    {"PNG32:a.png", "-interlace PNG", 6, 32},
+    {"PNG48:a.png", "-alpha off", 6, 32},
+    {"PNG8:a.png", "-alpha off", 7, 8},
+    {"a.png", "-alpha off -monochrome", 18, 1},
+    {"a.tif", "-type TrueColorAlpha -compress LZW", 8, 24},
+    {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=16x16", 8, 24},
+    {"a.tif", "-alpha off -type Palette", 9, 8},
+    {"a.tif", "-alpha off -monochrome -compress Group4", 17, 1},
+    {"a.tga", "-type TrueColorAlpha -compress RLE", 10, 32},
+    {"a.tga", "-alpha off -type TrueColor -orient TopLeft", 10, 32},
+    {"a.tga", "-alpha off -type Palette -compress RLE", 11, 8},
+    {"a.psd", "-alpha off -type TrueColor -compress RLE", 14, 24},
+    {"a.psd", "-alpha off -colorspace CMYK -depth 16", 14, 24, 2},
+    {"a.psd", "-alpha off -type Palette", 15, 8},
+    {"a.psd", "-alpha off -colorspace Gray", 15, 8},
+    {"a.wbmp", "-alpha off -monochrome", 16, 8},
+    {"a.pcd", "-alpha off -scale '2x2!' -filter Triangle -resize '768x512!'", 20, 24, 8},
+};
+
+class Loading : public testing::TestWithParam<Sample> {};
+
+TEST_P(Loading, SeesWhatImageMagickSeesAndRefusesHalfAFile) {
+  const Sample& sample = GetParam();
+  SCOPED_TRACE(std::string(sample.options) + ' ' + sample.name);
+  const ScratchFolder folder;
+  const Bytes file = ReadBytes(WriteWithMagick(folder, TestPicture({131, 50}, 32), sample.name, sample.options));
+
+  CISImageEx image;
+  ASSERT_EQ(image.LoadMemory(file), kOk);
+  EXPECT_EQ(static_cast<int>(image.GetFormat()), sample.format);
+  EXPECT_EQ(image.BitsPerPixel(), sample.depth);
+  EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, sample.name), sample.tolerance));
+
+  const Image before = image.GetImage();
+  EXPECT_NE(image.LoadMemory(ByteSpan(file).first(file.size() / 3), image.GetFormat()), kOk);
+  EXPECT_TRUE(image.GetImage() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Loading, testing::ValuesIn(kSamples));
+
+TEST(Load, AJpegMayLackItsEndMarkButNotItsPixels) {
+  const Bytes file = WriteJPEG(TestPicture({320, 240}));
+  CISImageEx image;
+  EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() - 2)), kOk);
+  EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() - 200)), kCannotRead);
+}
+
+TEST(Load, AHeaderAloneAllocatesNothing) {
+  CISImageEx image;
+  EXPECT_EQ(image.LoadMemory(Hex("00 00 0A 0000000000 00000000 0020 0020 20 00  FF 01020304")), kCannotRead);
+  Bytes jpeg = WriteJPEG(TestPicture({8, 8}));
+  std::ranges::copy(Hex("F000 F000"), &jpeg[AsText(jpeg).find("\xFF\xC0") + 5]);
+  EXPECT_EQ(image.LoadMemory(jpeg), kNoMemory);
+}
+
+TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
+  const Bytes file = WriteJPEG(TestPicture({1921, 1081}));
+  for (const auto& [box, decoded] :
+       {std::pair<Size, Size>{{100, 75}, {241, 136}}, {{241, 999}, {481, 271}}, {{1000, 1000}, {1921, 1081}}}) {
+    CISImageEx image;
+    ASSERT_EQ(image.LoadReduced(file, box), kOk);
+    EXPECT_EQ(image.GetImage().GetSize(), decoded);
+    EXPECT_EQ(image.FullSize(), (Size{1921, 1081}));
+    EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+    ASSERT_EQ(image.ResizeToFit(box), kOk);
+    EXPECT_EQ(image.FullSize(), box);
+  }
+}
+
+TEST(Load, TiffPagesGetSquarePixels) {
+  const ScratchFolder folder;
+  folder.Run(
+      "convert -units PixelsPerInch \\( -size 17x110 xc:red -set density 204x98 \\) "
+      "\\( -size 18x110 xc:blue -set density 200x180 \\) -type TrueColor a.tif");
+  const Bytes file = ReadBytes(folder / "a.tif");
+  CISImageEx image;
+  ASSERT_EQ(image.LoadMemory(file), kOk);
+  EXPECT_EQ(image.FullSize(), (Size{17, 228}));
+  ASSERT_EQ(image.LoadMemory(file, ImageFormat::kNone, 1), kOk);
+  EXPECT_EQ(image.FullSize(), (Size{18, 110}));
+  EXPECT_EQ(image.Page(), 1);
+  EXPECT_EQ(image.LoadMemory(file, ImageFormat::kNone, 2), kCannotRead);
+}
+
+}  // namespace
