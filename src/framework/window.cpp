@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr UINT kPostedCall = WM_APP + 1;
+
 std::mutex g_windowsLock;
 std::unordered_map<HWND, CWnd*> g_windows;
 
@@ -249,6 +251,18 @@ bool CWnd::PreTranslateUpwards(MSG& message) {
 
 bool CWnd::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
   return m_window && PostMessage(m_window, message, wParam, lParam);
+}
+
+void CWnd::PostCall(std::function<void()> work) {
+  BindMessage(kPostedCall, &CWnd::OnPostedCall);
+  if (Post(kPostedCall)) m_postedCalls.push_back(std::move(work));
+}
+
+void CWnd::OnPostedCall() {
+  if (m_postedCalls.empty()) return;
+  const std::function<void()> work = std::move(m_postedCalls.front());
+  m_postedCalls.erase(m_postedCalls.begin());
+  work();
 }
 
 std::string GetWindowString(HWND window) {

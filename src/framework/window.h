@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/com.h"
 #include "framework/message_handler.h"
@@ -67,6 +69,11 @@ class CWnd {
     return m_window ? SendMessage(m_window, message, PackParameter(wParam), PackParameter(lParam)) : 0;
   }
   bool Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+  // Runs the work as a handler of its own, after the messages that wait now, unless the window has gone by then. A
+  // control does not survive being destroyed while it waits for the answer to a notification, so whatever a
+  // notification starts that lets other messages run goes through here.
+  void PostCall(std::function<void()> work);
 
   std::string GetText() const;
   void SetText(const std::string& text);
@@ -170,6 +177,7 @@ class CWnd {
   void Subclass(HWND window);
   void Detach();
   void OnLastMessage();
+  void OnPostedCall();
   std::optional<LRESULT> RunHandler(const HandlerKey& key, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> Route(UINT message, WPARAM wParam, LPARAM lParam);
@@ -179,6 +187,7 @@ class CWnd {
   bool m_ownsWindow = false;
   bool m_isControl = false;
   std::map<HandlerKey, MessageHandler> m_handlers;
+  std::vector<std::function<void()>> m_postedCalls;
   std::shared_ptr<KeyboardHook> m_keyboardHook;
 };
 

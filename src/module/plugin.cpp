@@ -3,6 +3,8 @@
 #include <vfw.h>
 
 #include "framework/ansi.h"
+#include "media/tags/canvas_tags.h"
+#include "media/tags/file_tags.h"
 #include "module/browser_control.h"
 #include "module/classes.h"
 #include "module/options/options.h"
@@ -104,9 +106,18 @@ void CQuorvanePlugin::TamsoEvent(const COleVariant& eventId) {
 
 void CQuorvanePlugin::OnMessageLoaded() {
   if (auto browser = CurrentBrowser()) browser->TamsoEvent(kMessageLoadedEvent);
+  const auto canvas = g_options.AdvanceToSnapFrame ? m_application.GetActiveCanvas() : nullptr;
+  if (!canvas) return;
+  const std::optional<MessageInfo> info = ReadMessageInfoTag(canvas->GetCurrentMessage());
+  if (info && info->snapEnabled) canvas->SetFrame(info->snapFrame);
 }
 
-void CQuorvanePlugin::OnMessageSaved() {}
+void CQuorvanePlugin::OnMessageSaved() {
+  if (auto browser = CurrentBrowser(); browser && g_options.MakeThumbnailsOnMsgSave) {
+    if (const std::optional<std::string> path = WriteThumbnailsTag(m_application)) browser->NewThumbnail(*path);
+  }
+  WriteContentKindsTag(m_application);
+}
 
 long CQuorvanePlugin::GLTest(Unused) {
   if (const auto scene = m_application.ActiveScene()) scene->ProxyBasedPrimitive("Test Node", kPluginProgId, "Cube");

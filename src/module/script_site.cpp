@@ -37,7 +37,7 @@ HRESULT CScriptSite::CreateEngine() {
   m_engine = CreateInstance<IActiveScript>(kVBScriptClsid);
   if (!m_engine) return E_FAIL;
   return GuardCom([this] {
-    ThrowIfFailed(m_engine->QueryInterface(IID_IActiveScriptParse, m_parser.PutVoid()));
+    ThrowIfFailed(m_engine->QueryInterface(__uuidof(IActiveScriptParse), m_parser.PutVoid()));
     ThrowIfFailed(m_engine->SetScriptSite(this));
     m_parser->InitNew();
     m_engine->AddNamedItem(kApplicationItem, SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);

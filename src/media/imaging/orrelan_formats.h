@@ -15,6 +15,10 @@ inline constexpr uint32_t kOrrelanWideTableImageType = 716;
 inline constexpr uint32_t kOrrelanByteTableImageType = 717;
 
 bool IsOrrelanImageType(uint32_t type);
+// Whether the host can open a file of that type as its canvas.
+constexpr bool HostReadsOrrelanType(uint32_t type) {
+  return type == kOrrelanMessageType || type == kOrrelanImageType || type == kOrrelanByteTableImageType;
+}
 
 inline constexpr size_t kOrrelanHeaderSize = 128;
 

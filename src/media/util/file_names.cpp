@@ -81,6 +81,10 @@ std::string ReplaceFileName(std::string_view namePath, std::string_view folderPa
   return GetFolderPart(folderPath) + GetFileNameExt(namePath);
 }
 
+std::string FolderBeside(std::string_view file, std::string_view name) {
+  return JoinPath(GetFolderPart(WithoutTrailingSeparators(GetFolderPart(file))), name);
+}
+
 std::string NewFolderName(std::span<const std::string> folders) {
   return FirstFreeName({"New Folder", " (", ")"}, folders);
 }

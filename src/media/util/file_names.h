@@ -26,6 +26,9 @@ bool IsSameFolder(std::string_view a, std::string_view b);
 // The name of the first path in the folder of the second.
 std::string ReplaceFileName(std::string_view namePath, std::string_view folderPath);
 
+// The folder of that name beside the file's own: D:\Show\MACHINE for D:\Show\Msgs\.0001, D:\MACHINE for D:\.0001.
+std::string FolderBeside(std::string_view file, std::string_view name);
+
 // The first of "New Folder", "New Folder (1)", ... whose number none of the folders has.
 std::string NewFolderName(std::span<const std::string> folders);
 // The same on a graphics machine: NEWS, NEWS1, ...

@@ -1,0 +1,125 @@
+#include "browser/list/message_view.h"
+
+#include <shellapi.h>
+
+#include "framework/ansi.h"
+#include "framework/path.h"
+#include "media/tags/tag_payloads.h"
+#include "media/util/file_names.h"
+#include "media/util/shell.h"
+#include "module/options/options.h"
+#include "resources/resource.h"
+
+namespace {
+
+enum Column { kName, kSize, kType, kModified, kClip, kMix, kDescription, kKeyWords };
+
+constexpr ListColumn kColumns[] = {
+    {"Name", 110},        {"Size", 70, LVCFMT_RIGHT}, {"Type", 60},
+    {"Modified", 130},    {"Clip", 40, LVCFMT_RIGHT}, {"Mix", 40, LVCFMT_RIGHT},
+    {"Description", 100}, {"Keywords", 100},
+};
+
+// In ascending order.
+bool GoesFirst(const FileListItem& a, const FileListItem& b, int column) {
+  if (a.isFolder != b.isFolder) return a.isFolder;
+  const auto marked = [&](uint32_t flag) { return (a.contentFlags & flag) || !(b.contentFlags & flag); };
+  switch (column) {
+    case kName: return CompareNoCase(a.path, b.path) < 0;
+    case kSize: return a.size <= b.size;
+    case kType: return CompareNoCase(a.typeText, b.typeText) < 0;
+    case kModified: return a.modifiedTime < b.modifiedTime;
+    case kClip: return marked(kClipContent);
+    case kMix: return marked(kMixContent);
+    case kDescription: return CompareNoCase(a.description, b.description) < 0;
+    default: return CompareNoCase(a.keyWords, b.keyWords) < 0;
+  }
+}
+
+}  // namespace
+
+CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document, kColumns) {
+  // CONNECT: file operations and changes on the disk
+
+  // CONNECT: block operations
+
+  // CONNECT: detail dialogs and canvas commands
+
+  // CONNECT: print and preview
+}
+
+void CQuorvaneView::OnInitialUpdate() {
+  CRecordListView::OnInitialUpdate();
+  EnablePreTranslation();
+}
+
+void CQuorvaneView::OnUpdate(int hint, const CObject& details) {
+  if (hint != HINT_LOCAL_FOLDER) return CRecordListView::OnUpdate(hint, details);
+  FillFolder(AsUpdateHint(details).m_pShellFolder, AsUpdateHint(details).m_path);
+}
+
+void CQuorvaneView::FillFolder(const ComPtr<IShellFolder>& folder, const std::string& path) {
+  std::vector<FileListItem> items;
+  EnumShellFolder(folder, kAnyShellItem, [&items](const ShellItem& entry) {
+    items.push_back(DescribeFile(entry.ParsingName(), entry.IsFolder(), g_options.ShowExtraInfo));
+    return true;
+  });
+  m_folder = path;
+  SetRecords(std::move(items));
+  // CONNECT: watch the folder
+}
+
+int CQuorvaneView::AddItem(const std::string& path, bool isFolder) {
+  const int row = InsertSorted(DescribeFile(path, isFolder, g_options.ShowExtraInfo));
+  OnSorted();
+  return row;
+}
+
+int CQuorvaneView::FindItemByName(const std::string& path) const { return FindRow(GetFileNameExt(path)); }
+
+int CQuorvaneView::CompareByListOrder(const std::string& a, const std::string& b) const {
+  const int first = FindItemByName(a), second = FindItemByName(b);
+  return (first > second) - (first < second);
+}
+
+std::string CQuorvaneView::CellText(const FileListItem& item, int column) const {
+  if (column == kName) return GetFileNameExt(item.path);
+  if (!item.hasStatus) return {};
+  switch (column) {
+    case kSize: return item.isFolder ? " " : FormatKilobytes(item.size);
+    case kType: return item.typeText;
+    case kModified: return FormatModifiedTime(item.modifiedTime);
+    case kClip: return (item.contentFlags & kClipContent) ? "X" : "";
+    case kMix: return (item.contentFlags & kMixContent) ? "X" : "";
+    case kDescription: return item.description;
+    default: return item.keyWords;
+  }
+}
+
+int CQuorvaneView::CompareItems(const FileListItem& a, const FileListItem& b, SortKey key) const {
+  return GoesFirst(a, b, key.column) == key.ascending ? -1 : 1;
+}
+
+void CQuorvaneView::OnSorted() {
+  if (IThumbnailPane* const pane = Frame().GetImageView()) pane->SortItems();
+}
+
+void CQuorvaneView::OpenRow(int row) {
+  const FileListItem item = RecordAt(row);
+  if (item.isFolder) {
+    OpenChildFolder(GetFileNameExt(item.path));
+  } else if (IsTamsoMessageFile(item.path)) {
+    Document().Host().Open(item.path);
+  } else if (IsOrrelanMessageName(item.path)) {
+    Document().Host().ReadOrrelan(item.path, FolderBeside(item.path, "MACHINE"));
+  } else {
+    ShellExecute(Handle(), "open", item.path.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+  }
+}
+
+// The host would take these for commands on its own canvas.
+bool CQuorvaneView::PreTranslateMessage(MSG& message) {
+  const WPARAM key = message.wParam;
+  return message.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 &&
+         (key == 'C' || key == 'V' || key == 'X' || key == 'Z');
+}

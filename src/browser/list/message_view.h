@@ -1,0 +1,43 @@
+#pragma once
+
+#include "browser/document/sorted_list_view.h"
+
+// The message list: the files and folders of the local folder that the tree shows. Its commands come from its context
+// menu only, and stand in files of their own by subject.
+class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessageList {
+ public:
+  explicit CQuorvaneView(CQuorvaneDoc& document);
+
+  const std::string& ShownFolder() const override { return m_folder; }
+  int FileCount() const override { return RowCount(); }
+  const FileListItem& FileAt(int row) const override { return RecordAt(row); }
+  int FindItemByName(const std::string& path) const override;
+  int CompareByListOrder(const std::string& a, const std::string& b) const override;
+
+  void OnInitialUpdate() override;
+  void OnUpdate(int hint, const CObject& details) override;
+
+ private:
+  // message_view.cpp: rows and their order
+  void FillFolder(const ComPtr<IShellFolder>& folder, const std::string& path);
+  int AddItem(const std::string& path, bool isFolder);
+  std::string CellText(const FileListItem& item, int column) const override;
+  int IconOf(const FileListItem& item) const override { return item.icon; }
+  int CompareItems(const FileListItem& a, const FileListItem& b, SortKey key) const override;
+  void OnSorted() override;
+  void OpenRow(int row) override;
+  bool PreTranslateMessage(MSG& message) override;
+
+  // message_view_menu.cpp
+  void ShowContextMenu(POINT screenPoint, bool fromThumbnailPane) override;
+
+  // CONNECT: file operations and changes on the disk
+
+  // CONNECT: block operations
+
+  // CONNECT: detail dialogs and canvas commands
+
+  // CONNECT: print and preview
+
+  std::string m_folder;
+};

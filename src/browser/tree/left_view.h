@@ -1,0 +1,92 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "browser/document/browser_document.h"
+#include "module/options/connection_record.h"
+
+class ShellItem;
+
+// The folder tree: the drives with their folders, then the configured connections. Selecting a node tells the other
+// views what to show.
+//
+// A node whose children have not been listed yet holds one placeholder child, which gives it its expand button.
+class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
+ public:
+  explicit CQuorvaneLeftView(CQuorvaneDoc& document);
+  bool CreateTree(const CWnd& parent);
+
+  // Until then no local folder is shown, whatever is selected.
+  void SetReady() { m_ready = true; }
+  // Walks down as far as the path has nodes, and shows the folder only when all of it has.
+  void SelectFolder(const std::string& path);
+  // Rebuilds them from the options.
+  void AddConnectionNodes();
+
+  std::string GetSelectedPath() const override;
+  HTREEITEM ShownItem() const override { return m_shownItem; }
+  void ShowNode(HTREEITEM item) override;
+  TreeNodeInfo* NodeInfo(HTREEITEM item) override;
+  std::vector<HTREEITEM> ChildNodes(HTREEITEM parent) const override;
+  std::string GetNodePath(HTREEITEM item) override;
+  HTREEITEM FindNodeByPath(const std::string& path) override;
+  void DeleteNodeTree(HTREEITEM item) override { DeleteItem(item); }
+
+  void OnInitialUpdate() override;
+  void OnUpdate(int hint, const CObject& details) override;
+
+ private:
+  // Their places in the image list. The drives' own icons follow.
+  enum Image { kFolderImage, kOpenFolderImage, kMachineImage, kFtpImage, kTavrixImage };
+
+  // left_view.cpp: nodes of every kind
+  void CreateImageList();
+  // A folder's image opens while it is selected; any other stays.
+  HTREEITEM AddNode(HTREEITEM parent, const std::string& text, TreeNodeInfo info, int image = kFolderImage);
+  void AddPlaceholder(HTREEITEM parent);
+  bool IsUnlisted(HTREEITEM item) const;
+  bool IsLocal(HTREEITEM item) const;
+  HTREEITEM RootOf(HTREEITEM item) const;
+  HTREEITEM FindChild(HTREEITEM parent, const std::string& name) const;
+  // Lists the node first when it is unlisted.
+  void ExpandNode(HTREEITEM item);
+  void ListChildren(HTREEITEM item);
+  void OpenChildByName(const std::string& name);
+  void ShowSelection();
+  bool OnItemExpanding(const NMTREEVIEW& change);
+  void OnSelChanged();
+  void OnClick();
+  void OnDeleteItem(const NMTREEVIEW& change);
+  void OnDestroy();
+
+  // left_view_local.cpp: drives and folders
+  void FillTree();
+  void AddShellItem(HTREEITEM parent, const ShellItem& item, int image);
+  void ListLocalFolders(HTREEITEM item);
+  std::string FolderOf(HTREEITEM item) const;
+  void ShowLocalFolder(HTREEITEM item);
+  void RenameFolderNode(const std::string& oldPath, const std::string& newName);
+  void MoveNodePaths(HTREEITEM item, const std::string& path);
+  void OnRButtonDown(POINT point);
+  void OnFindMessages();
+
+  // CONNECT: changes on the disk
+
+  // left_view_connections.cpp: the configured connections
+  void InsertConnectionNode(const FtpConnectionRecord& connection);
+  std::string GetRemotePath(HTREEITEM item) const;
+  void ShowFtpFolder(HTREEITEM item);
+  void ShowTavrixFolder(HTREEITEM item);
+
+  // CONNECT: the folders of FTP servers and graphics machines
+
+  // CONNECT: the stored folders of still servers
+
+  CQuorvaneDoc& m_document;
+  UniqueImageList m_imageList;
+  std::unordered_map<HTREEITEM, TreeNodeInfo> m_nodes;
+  HTREEITEM m_shownItem = nullptr;
+  bool m_suppressSelection = false;
+  bool m_menuShowing = false;
+  bool m_ready = false;
+};
