@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "standins/host/control_site.h"
+#include "standins/host/object_model.h"
+
+namespace standin {
+
+enum class Siting { kSited, kWithoutSite };
+
+// Calls the module's DllRegisterServer; raises when that fails.
+void RegisterModule(const std::string& path);
+
+// The loaded plug-in, and the custom primitives that it has handed out.
+class Plugin {
+ public:
+  Plugin(StudioPtr studio, COleVariant application, HWND owner, Siting siting);
+
+  IDispatch* Object() const { return m_object.Get(); }
+  // A call that fails is noted among the studio's module failures.
+  COleVariant Call(IDispatch* object, const std::string& method, std::vector<COleVariant> arguments);
+
+  // Asks for a handler for each new object of a registered kind, and releases those whose objects have gone.
+  void UpdatePrimitives();
+  std::vector<ComPtr<IDispatch>> PrimitivesOf(long frameBuffer);
+
+ private:
+  struct Primitive {
+    long frameBuffer;
+    ComPtr<IDispatch> handler;
+  };
+
+  void AskForHandler(int nodeId, const std::string& name, StagePtr stage, long frameBuffer);
+
+  StudioPtr m_studio;
+  COleVariant m_application;
+  std::optional<EmbeddedControl> m_embedded;
+  ComPtr<IDispatch> m_object;
+  std::map<int, Primitive> m_primitives;
+};
+
+}  // namespace standin

@@ -1,0 +1,14 @@
+#include "standins/samples/samples.h"
+
+#include "framework/path.h"
+
+namespace standin {
+
+void WriteSamples(const std::string& folder) {
+  CreateDirectory(folder.c_str(), nullptr);
+  for (const char* name : {"Sport", "Stills", "Weather"}) CreateDirectory(JoinPath(folder, name).c_str(), nullptr);
+  WriteSampleMessages(folder);
+  WriteSamplePictures(folder);
+}
+
+}  // namespace standin
