@@ -157,7 +157,7 @@ void CQuorvaneLeftView::OpenChildByName(const std::string& name) {
 
 // The same holds for showing a node. Of several quick changes only the last is shown.
 void CQuorvaneLeftView::OnSelChanged() {
-  if (!m_suppressSelection) PostCall([this] { ShowSelection(); });
+  if (m_ready && !m_suppressSelection) PostCall([this] { ShowSelection(); });
 }
 
 // A node can be selected without having been shown; a click on it changes no selection, and still shows it.
