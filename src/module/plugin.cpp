@@ -57,7 +57,7 @@ CQuorvanePlugin::~CQuorvanePlugin() {
   if (m_winsock) AVIFileExit();
   // CONNECT: start the updater
   m_application.ReleaseDispatch();
-  // CONNECT: stop the message-folder scanner
+  m_scanner.Stop();
 }
 
 long CQuorvanePlugin::OnInitialize(const COleVariant& tamsoObject, BoolReference status) {
@@ -67,6 +67,7 @@ long CQuorvanePlugin::OnInitialize(const COleVariant& tamsoObject, BoolReference
   RegisterWithHost();
   g_options.Load(m_application);
   g_pCurrentPlugin.Add(this);
+  g_pCurrentScanner.Add(&m_scanner);
   StartLibraries();
   status = true;
   return 0;

@@ -7,6 +7,7 @@
 #include "framework/current_object.h"
 #include "framework/ole_control.h"
 #include "framework/socket.h"
+#include "media/watch/file_watch.h"
 #include "module/host/application.h"
 
 // The host's way into the module: it registers us, opens the browser and relays the host's events.
@@ -34,6 +35,7 @@ class CQuorvanePlugin final : public COleControl {
   void IgnoreClose() {}
 
   CTamsoApplication m_application;
+  CFileWatch m_scanner;
   std::optional<WinsockSession> m_winsock;  // present once the libraries are started
 };
 

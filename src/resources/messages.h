@@ -18,6 +18,7 @@ inline constexpr UINT WM_WATCH_FILE_RENAMED = WM_USER + 33;
 inline constexpr UINT WM_WATCH_FILE_ADDED = WM_USER + 34;
 inline constexpr UINT WM_WATCH_FILE_REMOVED = WM_USER + 35;
 inline constexpr UINT WM_WATCH_FILE_MODIFIED = WM_USER + 36;
+inline constexpr UINT WM_WATCH_CHANGES_LOST = WM_USER + 38;
 inline constexpr UINT WM_DELAYED_NOTIFICATION = WM_APP + 0x400;
 
 // FTP transfer dialog

@@ -49,6 +49,9 @@ inline constexpr char kOrientation[] = "Orientation";
 inline constexpr char kPrinter[] = "Printer";
 }  // namespace setting
 
+// With the address of the scanner.
+inline constexpr char kSearchStopEventFormat[] = "FileWatch%08X";
+
 // Under HKEY_CURRENT_USER.
 inline constexpr char kUserKeyFormat[] = R"(Software\Morvek\Tamso\Brindlecove\%s)";
 

@@ -1,0 +1,94 @@
+#include "media/watch/dir_watch_info.h"
+
+#include "framework/ansi.h"
+#include "framework/error.h"
+#include "framework/path.h"
+
+namespace {
+
+// A dead file server can hold the worker for minutes. It is then left to finish alone, with all that it needs.
+constexpr DWORD kLongestWait = 5000;
+constexpr ULONG_PTR kQuitKey = 0;
+
+}  // namespace
+
+WatchWorker::WatchWorker() : m_port(UniqueHandle(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1))) {
+  if (m_port) m_thread = StartThread([port = m_port] { CDirWatchInfo::MonitorDirectoryChanges(port.get()); });
+}
+
+WatchWorker::~WatchWorker() {
+  if (m_thread && PostQueuedCompletionStatus(Port(), 0, kQuitKey, nullptr))
+    WaitForSingleObject(m_thread.get(), kLongestWait);
+}
+
+CDirWatchInfo::CDirWatchInfo(UniqueHandle directory, DWORD notifyFilter, bool watchSubtree,
+                             std::shared_ptr<CDelayedNotifier> notifier)
+    : m_directory(std::move(directory)),
+      m_notifyFilter(notifyFilter),
+      m_watchSubtree(watchSubtree),
+      m_notifier(std::move(notifier)) {}
+
+DWORD CDirWatchInfo::Start(const WatchWorker& worker) {
+  if (!CreateIoCompletionPort(m_directory.get(), worker.Port(), reinterpret_cast<ULONG_PTR>(this), 0))
+    return GetLastError();
+  const DWORD error = Read();
+  if (!error) m_self = shared_from_this();
+  return error;
+}
+
+void CDirWatchInfo::Stop(const WatchWorker& worker) {
+  if (PostQueuedCompletionStatus(worker.Port(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr))
+    WaitForSingleObject(m_finished.Handle(), kLongestWait);
+}
+
+void CDirWatchInfo::MonitorDirectoryChanges(HANDLE port) {
+  for (;;) {
+    DWORD size = 0;
+    ULONG_PTR key = kQuitKey;
+    OVERLAPPED* read = nullptr;
+    const DWORD error = GetQueuedCompletionStatus(port, &size, &key, &read, INFINITE) ? 0 : GetLastError();
+    if (!read && (error || key == kQuitKey)) return;
+    CDirWatchInfo& watch = *reinterpret_cast<CDirWatchInfo*>(key);
+    GuardQuietly([&] { read ? watch.OnReadDone(error, size) : watch.OnStopRequest(); });
+  }
+}
+
+DWORD CDirWatchInfo::Read() {
+  m_overlapped = {};
+  const bool issued = ReadDirectoryChangesW(m_directory.get(), m_buffer.data(), static_cast<DWORD>(m_buffer.size()),
+                                            m_watchSubtree, m_notifyFilter, nullptr, &m_overlapped, nullptr);
+  return issued ? 0 : GetLastError();
+}
+
+void CDirWatchInfo::OnReadDone(DWORD error, DWORD size) {
+  if (!m_directory) return Finish();
+  if (!error || error == ERROR_NOTIFY_ENUM_DIR) {
+    GuardQuietly([&] { PostChanges({m_buffer.data(), error ? 0 : std::min<size_t>(size, m_buffer.size())}); });
+    error = Read();
+  }
+  if (!error) return;
+  m_reading = false;
+  m_notifier->PostNotification({ChangeKind::kReadError, m_notifier->Directory(), {}, error});
+}
+
+// Closing the directory brings the pending read back.
+void CDirWatchInfo::OnStopRequest() {
+  m_directory.reset();
+  if (!m_reading) Finish();
+}
+
+void CDirWatchInfo::PostChanges(ByteSpan records) {
+  for (const auto& [kind, name, newName] : m_walker.Walk(records)) {
+    m_notifier->PostNotification({kind, kind == ChangeKind::kLost ? m_notifier->Directory() : FullPath(name),
+                                  kind == ChangeKind::kRenamed ? FullPath(newName) : ""});
+  }
+}
+
+std::string CDirWatchInfo::FullPath(const std::u16string& name) const {
+  return JoinPath(m_notifier->Directory(), ToAnsi(std::wstring(name.begin(), name.end())));
+}
+
+void CDirWatchInfo::Finish() {
+  const auto last = std::move(m_self);
+  m_finished.Set();
+}

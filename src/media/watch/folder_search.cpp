@@ -1,0 +1,96 @@
+#include "media/watch/folder_search.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "framework/error.h"
+#include "framework/file.h"
+#include "framework/path.h"
+#include "framework/scope.h"
+#include "media/util/file_names.h"
+#include "media/util/folders.h"
+#include "media/util/threads.h"
+#include "resources/messages.h"
+#include "resources/resource.h"
+
+// All that the thread touches.
+class MessageFolderSearch::Walk {
+ public:
+  explicit Walk(const std::string& stopEventName) : m_stop(CEvent::Mode::kManualReset, stopEventName.c_str()) {
+    m_stop.Reset();  // a named event may be there already
+  }
+
+  HANDLE StopEvent() const { return m_stop.Handle(); }
+  bool HasEnded() const { return m_ended; }
+
+  void Run(const std::vector<std::string>& roots, HWND resultWindow) {
+    const ScopeExit end([this] { m_ended = true; });
+    m_resultWindow = resultWindow;
+    for (const std::string& root : roots) SearchFolder(root);
+  }
+
+  std::vector<std::string> TakeFound() {
+    const std::scoped_lock lock(m_lock);
+    return std::exchange(m_found, {});
+  }
+
+ private:
+  void SearchFolder(const std::string& folder) {
+    if (m_stop.IsSet()) return;
+    std::vector<std::string> subfolders;
+    if (ReadFolder(folder, subfolders)) Report(folder.ends_with(':') ? folder + '\\' : folder);
+    for (const std::string& subfolder : subfolders) SearchFolder(subfolder);
+  }
+
+  // True when the folder holds a message.
+  bool ReadFolder(const std::string& folder, std::vector<std::string>& subfolders) const {
+    bool holdsMessages = false;
+    CFileFind find(JoinPath(folder, "*"));
+    for (auto entry = find.Next(); entry && !m_stop.IsSet(); entry = find.Next()) {
+      const std::string path = JoinPath(folder, entry->name);
+      if (!entry->status.IsFolder())
+        holdsMessages |= IsTamsoMessageFile(path);
+      else if (entry->name.find('.') == std::string::npos && !IsLinkToFolderAbove(path, entry->status))
+        subfolders.push_back(path);
+    }
+    return holdsMessages;
+  }
+
+  void Report(std::string folder) {
+    const std::scoped_lock lock(m_lock);
+    m_found.push_back(std::move(folder));
+    if (m_found.size() == 1) PostMessage(m_resultWindow, WM_MESSAGE_FOLDER_FOUND, 0, 0);
+  }
+
+  CEvent m_stop;
+  HWND m_resultWindow = nullptr;
+  std::atomic<bool> m_ended = false;
+  std::mutex m_lock;
+  std::vector<std::string> m_found;
+};
+
+// The desktop is the one parent that is sure to be there, and to stay: the plug-in need not have a window, and the
+// active window is the options dialog, which the search outlives.
+MessageFolderSearch::CHiddenDialog::CHiddenDialog(Walk& walk) : CDialog(IDD_HIDDEN, GetDesktopWindow()), m_walk(walk) {
+  BindMessage(WM_MESSAGE_FOLDER_FOUND, &CHiddenDialog::OnFoldersFound);
+}
+
+void MessageFolderSearch::CHiddenDialog::OnFoldersFound() {
+  for (const std::string& folder : m_walk.TakeFound()) AddToPathList(folder);
+}
+
+MessageFolderSearch::MessageFolderSearch(std::vector<std::string> roots, const std::string& stopEventName)
+    : m_walk(std::make_shared<Walk>(stopEventName)), m_dialog(*m_walk) {
+  if (!m_dialog.CreateModeless()) return;
+  m_thread =
+      StartThread([walk = m_walk, roots = std::move(roots), window = m_dialog.Handle()] { walk->Run(roots, window); });
+}
+
+MessageFolderSearch::~MessageFolderSearch() {
+  constexpr DWORD kStopTimeout = 2000;
+  StopWorkerThread(m_thread.get(), m_walk->StopEvent(), kStopTimeout, true);
+  // A thread that had to be terminated may have taken the lock with it.
+  if (m_walk->HasEnded()) GuardQuietly([this] { m_dialog.OnFoldersFound(); });
+}
+
+bool MessageFolderSearch::IsSearching() const { return m_thread && !m_walk->HasEnded(); }
