@@ -24,6 +24,7 @@ class CDialog : public CWnd {
   virtual void OnCancel() { EndDialog(IDCANCEL); }
 
   bool PreTranslateMessage(MSG& message) override;
+  void OnCallerDestroyed() override;
   void SetParentWindow(HWND parent) { m_parent = parent; }
 
   HWND Item(int id) const { return GetDlgItem(Handle(), id); }
@@ -47,7 +48,6 @@ class CDialog : public CWnd {
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM, LPARAM self);
-  void OnCallerDestroyed() override;
   void Initialize(HWND window);
   HWND Owner() const;
 

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "bench/measure.h"
+#include "tests/browser/dialogs/find_dialog_driver.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+void WalkAndInsert(const std::string& folder, CListCtrl& list) {
+  for (CFileFind find(folder + "\\*"); const auto entry = find.Next();) {
+    const std::string path = folder + '\\' + entry->name;
+    if (entry->status.IsFolder())
+      WalkAndInsert(path, list);
+    else
+      list.AppendItem({path, "10/28/1999 12:58 PM"});
+  }
+}
+
+// From a click on Stop in the middle of a search to the end of that search.
+double SecondsToStop(FindDialogDriver& find, double clickAfter) {
+  bench::Timer sinceClick;
+  std::thread click([&] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(clickAfter));
+    sinceClick = {};
+    find.dialog.Post(WM_COMMAND, IDC_STOP);
+  });
+  find.Press(IDC_FIND_GO);
+  click.join();
+  return sinceClick.Seconds();
+}
+
+}  // namespace
+
+TEST(FindMessages, TenThousandIn500Folders) {
+  const ScratchFolder folder;
+  folder.Run("mkdir $(seq 500) && for f in $(seq 500); do for m in $(seq 20); do : >$f/$m.tms; done; done");
+  FindDialogDriver find(folder.Path());
+  find.Run([&] {
+    find.dialog.Show();
+    const double bare = bench::BestOf(1, [&] {
+      const RedrawLock lock(find.List());
+      WalkAndInsert(folder.Path(), find.List());
+    });
+    bench::ReportAmount("Find messages: emptying the list", bench::BestOf(1, [&] { find.List().DeleteAllItems(); }),
+                        "s", 0);
+    const double seconds = bench::BestOf(1, [&] { find.Press(IDC_FIND_GO); });
+    EXPECT_EQ(find.List().GetItemCount(), 10'000);
+    bench::ReportRatio("Find 10,000 messages in 500 folders", seconds, "a bare walk and unpainted rows", bare, 3);
+
+    find.List().DeleteAllItems();
+    bench::ReportAmount("Find messages: Stop answers in", 1000 * SecondsToStop(find, seconds / 4), "ms", 100);
+    EXPECT_LT(find.List().GetItemCount(), 10'000);
+  });
+}
