@@ -32,15 +32,35 @@ std::string NewSiblingName(const std::string& path) {
   return GetFolderPart(path) + Format("~bc%lx-%lx-%x.tmp", GetCurrentProcessId(), GetTickCount(), ++count);
 }
 
-bool WriteNewFile(const std::string& path, const std::function<bool(CFile&)>& write, Durability durability,
-                  const std::optional<FileStatus>& former) {
-  CFile file(OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW));
-  if (!file.Handle() || !write(file)) return false;
+// `makeDraft` writes the file under the name that it is given, and hands it over open.
+using DraftMaker = std::function<std::optional<CFile>(const std::string&)>;
+
+bool WriteDraft(const std::string& path, const DraftMaker& makeDraft, Durability durability,
+                const std::optional<FileStatus>& former) {
+  std::optional<CFile> file = makeDraft(path);
+  if (!file) return false;
   if (former) {
-    SetFileTime(file.Handle(), &former->created, nullptr, nullptr);
+    SetFileTime(file->Handle(), &former->created, nullptr, nullptr);
     SetFileAttributes(path.c_str(), former->attributes | FILE_ATTRIBUTE_ARCHIVE);
   }
-  return durability == Durability::kCached || file.Flush();
+  return durability == Durability::kCached || file->Flush();
+}
+
+bool Replace(const std::string& path, Durability durability, const DraftMaker& makeDraft) {
+  const std::optional<FileStatus> former = GetFileStatus(path);
+  if (former && (former->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
+
+  const TemporaryFile draft(NewSiblingName(path));
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::kOnDisk ? MOVEFILE_WRITE_THROUGH : 0);
+  return WriteDraft(draft.Path(), makeDraft, durability, former) &&
+         MoveFileEx(draft.Path().c_str(), path.c_str(), flags);
+}
+
+std::optional<std::pair<DWORD, uint64_t>> IdentityOf(const std::string& path) {
+  const UniqueHandle file = OpenHandle(path, 0, kShareAll, OPEN_EXISTING);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return std::pair(info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow));
 }
 
 }  // namespace
@@ -65,6 +85,11 @@ std::optional<FileStatus> GetFileStatus(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesEx(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   return StatusOf(data);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  const auto identity = IdentityOf(a);
+  return identity && identity == IdentityOf(b);
 }
 
 bool SetFileTimes(const std::string& path, const FileStatus& status) {
@@ -146,12 +171,17 @@ std::optional<Bytes> ReadWholeFile(const std::string& path, uint64_t limit) {
 }
 
 bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>& write, Durability durability) {
-  const std::optional<FileStatus> former = GetFileStatus(path);
-  if (former && (former->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
+  return Replace(path, durability, [&](const std::string& draft) -> std::optional<CFile> {
+    CFile file(OpenHandle(draft, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW));
+    if (!file.Handle() || !write(file)) return std::nullopt;
+    return file;
+  });
+}
 
-  const TemporaryFile draft(NewSiblingName(path));
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::kOnDisk ? MOVEFILE_WRITE_THROUGH : 0);
-  return WriteNewFile(draft.Path(), write, durability, former) && MoveFileEx(draft.Path().c_str(), path.c_str(), flags);
+bool ReplaceFileByName(const std::string& path, const std::function<bool(const std::string& draft)>& write) {
+  return Replace(path, Durability::kOnDisk, [&](const std::string& draft) {
+    return write(draft) ? CFile::Open(draft, CFile::Mode::kUpdate) : std::nullopt;
+  });
 }
 
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability) {

@@ -29,6 +29,8 @@ struct FileStatus {
 
 std::optional<FileStatus> GetFileStatus(const std::string& path);
 inline bool PathExists(const std::string& path) { return GetFileStatus(path).has_value(); }
+// Whether both lead to one existing file, however they are spelt.
+bool IsSameFile(const std::string& a, const std::string& b);
 // Sets the three times of the status.
 bool SetFileTimes(const std::string& path, const FileStatus& status);
 
@@ -93,6 +95,8 @@ enum class Durability {
 bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>& write,
                      Durability durability = Durability::kOnDisk);
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability = Durability::kOnDisk);
+// The same for a library that insists on creating the file itself.
+bool ReplaceFileByName(const std::string& path, const std::function<bool(const std::string& draft)>& write);
 
 // Owns a scratch file by its name: a leftover is deleted first, and the file is deleted again at the end.
 class [[nodiscard]] TemporaryFile {
