@@ -1,0 +1,11 @@
+// Motion JPEG for machines that have no codec for it. These are plain functions over the samples: nothing is
+// registered with the system and nothing is shared, so any thread may call them and the module may unload at any time.
+#pragma once
+
+#include "media/clips/frame_formats.h"
+
+// Into blue, green, red, alpha. A sample holds the whole picture or its two fields. Raises like the kit.
+void DecodeMotionJpeg(ByteSpan sample, imagekit::Image& frame);
+
+// From uncompressed rows of 24 bits, bottom-up.
+std::optional<Bytes> EncodeMotionJpeg(const FrameFormat& format, ByteSpan rows);
