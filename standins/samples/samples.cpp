@@ -7,6 +7,7 @@ namespace standin {
 void WriteSamples(const std::string& folder) {
   CreateDirectory(folder.c_str(), nullptr);
   for (const char* name : {"Sport", "Stills", "Weather"}) CreateDirectory(JoinPath(folder, name).c_str(), nullptr);
+  WriteSampleClips(folder);
   WriteSampleMessages(folder);
   WriteSamplePictures(folder);
 }

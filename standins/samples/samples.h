@@ -10,6 +10,7 @@ namespace standin {
 // Makes the folder and runs every writer.
 void WriteSamples(const std::string& folder);
 
+void WriteSampleClips(const std::string& folder);
 void WriteSampleMessages(const std::string& folder);
 void WriteSamplePictures(const std::string& folder);
 
