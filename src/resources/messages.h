@@ -25,6 +25,7 @@ inline constexpr UINT WM_DELAYED_NOTIFICATION = WM_APP + 0x400;
 inline constexpr UINT WM_FTP_SET_RANGE = WM_USER + 30;
 inline constexpr UINT WM_FTP_SET_POS = WM_USER + 31;
 inline constexpr UINT WM_FTP_DONE = WM_USER + 32;
+inline constexpr UINT WM_FTP_DATA_ENDED = WM_APP + 32;
 
 // Print control
 inline constexpr UINT WM_PRINT_OPEN_ROW = WM_USER + 40;

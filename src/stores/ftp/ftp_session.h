@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "stores/ftp/ftp_listing.h"
+#include "stores/ftp/ftp_request.h"
 
-struct FtpRequest;
-
-inline constexpr size_t kFtpHeaderSize = 128;
 using FtpHeaderBlock = std::array<uint8_t, kFtpHeaderSize>;
 
 struct FtpFileLookup {
   bool listed = false;                  // whether the file's folder could be listed
   std::optional<CZovFTPFileInfo> file;  // nothing when the folder has no such entry
-};
-
-struct FtpAccount {
-  std::string host;
-  std::string user;
-  std::string password;
 };
 
 // Everything that is done with an FTP server or a graphics machine. No connection is kept: each operation, and each
@@ -86,9 +78,9 @@ class CZovFTPSession {
 
  private:
   std::optional<Replies> Run(FtpRequest request);
-  std::optional<Replies> RunIn(const std::string& folder, FtpRequest request);
   std::optional<CZovFTPResponse> List(const std::string& folder, const std::string& status);
-  void QueryFiles(const std::string& path, CZovFTPResponse& records);
+  void QueryFiles(const std::string& path, Query query, CZovFTPResponse& records);
+  std::optional<std::string> Receive(FtpRequest request);
   bool Remove(const std::string& path, const std::string& verb, const std::string& status);
 
   std::optional<CZovFTPResponse> ListForWalk(const std::string& folder, int depth);
@@ -96,6 +88,7 @@ class CZovFTPSession {
   bool GetTree(const std::string& remoteFolder, const std::string& localFolder, int depth);
   bool PutTree(const std::string& localFolder, const std::string& remoteFolder, int depth);
   bool CopyTree(const std::string& source, const std::string& target, CZovFTPSession& destination, int depth);
+  bool CopyOneFile(const std::string& source, const std::string& target, uint64_t size, CZovFTPSession& destination);
   bool DeleteTree(const std::string& folder, int depth);
   bool DeleteEntry(const std::string& folder, const CZovFTPFileInfo& record, int depth);
 

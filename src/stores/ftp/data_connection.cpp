@@ -1,0 +1,120 @@
+#include "stores/ftp/data_connection.h"
+
+#include <algorithm>
+
+#include "framework/error.h"
+#include "framework/text.h"
+#include "resources/messages.h"
+
+namespace {
+
+constexpr size_t kBufferSize = 128 << 10;
+constexpr int kBacklog = 5;
+
+// The query is getsockname or getpeername.
+sockaddr_in AddressOf(SOCKET socket, decltype(&getsockname) query) {
+  sockaddr_in address{};
+  int size = sizeof address;
+  query(socket, reinterpret_cast<sockaddr*>(&address), &size);
+  return address;
+}
+
+UniqueSocket ListenBeside(SOCKET control, const CEvent& ready) {
+  sockaddr_in address = AddressOf(control, getsockname);
+  address.sin_port = 0;
+  UniqueSocket listener(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  const bool listens = bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                       listen(listener.Get(), kBacklog) == 0 &&
+                       WSAEventSelect(listener.Get(), ready.Handle(), FD_ACCEPT) == 0;
+  return listens ? std::move(listener) : UniqueSocket();
+}
+
+// An orderly close would tell the server that the part it has got is the whole file.
+void ResetOnClose(SOCKET socket) {
+  const linger atOnce{.l_onoff = 1, .l_linger = 0};
+  setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&atOnce), sizeof atOnce);
+}
+
+}  // namespace
+
+FtpDataConnection::FtpDataConnection(SOCKET control)
+    : m_server(AddressOf(control, getpeername).sin_addr), m_listener(ListenBeside(control, m_ready)) {}
+
+FtpDataConnection::~FtpDataConnection() {
+  m_stop.Set();
+  if (m_thread) WaitForSingleObject(m_thread.get(), INFINITE);
+}
+
+std::optional<std::string> FtpDataConnection::PortCommand() const {
+  if (!m_listener) return std::nullopt;
+  const sockaddr_in address = AddressOf(m_listener.Get(), getsockname);
+  const int port = ntohs(address.sin_port);
+  return Format("PORT %s,%d,%d", ReplaceAll(inet_ntoa(address.sin_addr), '.', ',').c_str(), port / 256, port % 256);
+}
+
+bool FtpDataConnection::Start(const FtpRequest& request, HWND window) {
+  m_thread = StartThread([this, &request, window] {
+    bool succeeded = false;
+    GuardQuietly([&] { succeeded = Transfer(request); });
+    PostMessage(window, WM_FTP_DATA_ENDED, succeeded, 0);
+  });
+  return m_thread != nullptr;
+}
+
+bool FtpDataConnection::Transfer(const FtpRequest& request) {
+  const UniqueSocket data = AcceptServer();
+  if (!data || WSAEventSelect(data.Get(), m_ready.Handle(), FD_READ | FD_WRITE | FD_CLOSE) != 0) return false;
+  const bool succeeded = request.source ? SendFile(data.Get(), *request.source) : ReceiveAll(data.Get(), request);
+  if (!succeeded) ResetOnClose(data.Get());
+  return succeeded;
+}
+
+UniqueSocket FtpDataConnection::AcceptServer() {
+  while (!m_stop.IsSet()) {
+    sockaddr_in peer{};
+    int size = sizeof peer;
+    UniqueSocket caller(accept(m_listener.Get(), reinterpret_cast<sockaddr*>(&peer), &size));
+    if (caller && peer.sin_addr.s_addr == m_server.s_addr) return caller;
+    if (!caller && !WaitToRetry()) break;
+  }
+  return UniqueSocket();
+}
+
+bool FtpDataConnection::ReceiveAll(SOCKET data, const FtpRequest& request) {
+  const uint64_t limit = request.descriptionsMode ? kFtpHeaderSize : UINT64_MAX;
+  std::string buffer(kBufferSize, 0);
+  while (m_moved < limit) {
+    if (m_stop.IsSet()) return false;
+    const int count = recv(data, buffer.data(), static_cast<int>(std::min<uint64_t>(kBufferSize, limit - m_moved)), 0);
+    if (count == 0) break;
+    if (count == SOCKET_ERROR ? !WaitToRetry() : !request.sink(AsBytes(buffer).first(count))) return false;
+    m_moved += std::max(count, 0);
+  }
+  return true;
+}
+
+bool FtpDataConnection::SendFile(SOCKET data, CFile& file) {
+  Bytes buffer(kBufferSize);
+  for (;;) {
+    const std::optional<size_t> count = file.Read(buffer);
+    if (count == 0u) return true;
+    if (!count || m_stop.IsSet() || !SendAll(data, ByteSpan(buffer).first(*count))) return false;
+  }
+}
+
+bool FtpDataConnection::SendAll(SOCKET data, ByteSpan bytes) {
+  while (!bytes.empty()) {
+    const int count = send(data, AsText(bytes).data(), static_cast<int>(bytes.size()), 0);
+    if (count == SOCKET_ERROR && !WaitToRetry()) return false;
+    bytes = bytes.subspan(std::max(count, 0));
+    m_moved += std::max(count, 0);
+  }
+  return true;
+}
+
+// Follows a socket call that failed. False when that was a real error, or when we are told to stop.
+bool FtpDataConnection::WaitToRetry() {
+  if (WSAGetLastError() != WSAEWOULDBLOCK) return false;
+  const HANDLE events[] = {m_stop.Handle(), m_ready.Handle()};
+  return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
+}
