@@ -43,8 +43,10 @@ void StandInMachine::AcceptClients() {
   std::list<std::future<void>> conversations;
   while (AwaitSocket(m_listener.Get(), POLLRDNORM, m_stopping)) {
     UniqueSocket control(accept(m_listener.Get(), nullptr, nullptr));
-    conversations.remove_if([](auto& one) { return one.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    if (control) conversations.push_back(std::async(std::launch::async, &StandInMachine::Converse, this, std::move(control)));
+    conversations.remove_if(
+        [](auto& one) { return one.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    if (control)
+      conversations.push_back(std::async(std::launch::async, &StandInMachine::Converse, this, std::move(control)));
   }
 }
 
@@ -53,7 +55,7 @@ void StandInMachine::Converse(UniqueSocket control) {
   ScriptFor(kGreeting)(connection);
   while (const std::optional<std::string> command = connection.NextCommand()) {
     Log(*command);
-    ScriptFor(*command)(connection);
+    ScriptFor (*command)(connection);
   }
 }
 

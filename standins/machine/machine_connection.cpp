@@ -38,7 +38,8 @@ UniqueSocket BoundSocket(const std::string& address, uint16_t port) {
 
 bool AwaitSocket(SOCKET socket, short event, const std::atomic<bool>& stopping) {
   WSAPOLLFD watched{socket, event};
-  while (!stopping && WSAPoll(&watched, 1, 20) == 0) {}
+  while (!stopping && WSAPoll(&watched, 1, 20) == 0) {
+  }
   return !stopping;
 }
 
@@ -63,11 +64,11 @@ std::optional<std::string> MachineConnection::NextCommand() {
 void MachineConnection::Serve() {
   using Self = MachineConnection;
   static const std::map<std::string, void (Self::*)()> kHandlers = {
-      {"USER", &Self::OnUser},        {"PASS", &Self::OnPassword},    {"QUIT", &Self::OnQuit},
-      {"TYPE", &Self::OnType},        {"PORT", &Self::OnPort},        {"PWD", &Self::OnPrintFolder},
-      {"CWD", &Self::OnChangeFolder}, {"LIST", &Self::OnList},        {"NLST", &Self::OnFileQuery},
-      {"RETR", &Self::OnRetrieve},    {"STOR", &Self::OnStore},       {"MKD", &Self::OnMakeFolder},
-      {"RMD", &Self::OnRemoveFolder}, {"DELE", &Self::OnDelete},      {"RNFR", &Self::OnRenameFrom},
+      {"USER", &Self::OnUser},        {"PASS", &Self::OnPassword}, {"QUIT", &Self::OnQuit},
+      {"TYPE", &Self::OnType},        {"PORT", &Self::OnPort},     {"PWD", &Self::OnPrintFolder},
+      {"CWD", &Self::OnChangeFolder}, {"LIST", &Self::OnList},     {"NLST", &Self::OnFileQuery},
+      {"RETR", &Self::OnRetrieve},    {"STOR", &Self::OnStore},    {"MKD", &Self::OnMakeFolder},
+      {"RMD", &Self::OnRemoveFolder}, {"DELE", &Self::OnDelete},   {"RNFR", &Self::OnRenameFrom},
       {"RNTO", &Self::OnRenameTo}};
   if (m_verb.empty())
     Reply("220 Stand-in ready.");

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "framework/socket.h"
-
 #include <atomic>
 
+#include "framework/socket.h"
 #include "framework/thread.h"
 #include "stores/ftp/ftp_request.h"
 

@@ -90,7 +90,8 @@ std::optional<CZovFTPResponse> CZovFTPSession::ListFolder(const std::string& fol
 
 FtpFileLookup CZovFTPSession::GetFileInfo(const std::string& path, Query query) {
   const std::optional<RemotePath> file = SplitRemotePath(path);
-  std::optional<CZovFTPResponse> records = file ? List(file->folder, "Getting file info:\r\n" + file->name) : std::nullopt;
+  std::optional<CZovFTPResponse> records =
+      file ? List(file->folder, "Getting file info:\r\n" + file->name) : std::nullopt;
   if (!records) return {};
   QueryFiles(path, query, *records);
   // Where a server keeps both News and NEWS, the one that was asked for is meant.

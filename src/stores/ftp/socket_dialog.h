@@ -1,8 +1,7 @@
 #pragma once
 
-#include "stores/ftp/client_socket.h"
-
 #include "framework/dialog.h"
+#include "stores/ftp/client_socket.h"
 
 // The modal dialog inside which one FTP session runs. DoModal gives IDOK when the session ended normally.
 class CZOVSocketDialog final : public CDialog {

@@ -46,9 +46,13 @@ while ss -Hltn src "$1:21" | grep -q .; do sleep 0.01; done
 Vsftpd::Vsftpd(std::string address) : m_address(std::move(address)) {
   m_root.Write("vsftpd.conf", kSettings + Format("listen_address=%s\nanon_root=%s\n", m_address.c_str(), kHome));
   m_root.Write("passwords", Format("%s\n", kPassword));
+  m_root.Write("etc/passwd", Format("%s:x:0:0::%s:/bin/false\n", kUser, kHome));
   m_root.Write("start", kStart);
   m_root.Write("stop", kStop);
   m_root.Run(Format("sh start %s '%s' %s", m_address.c_str(), LinuxPath(m_files.Path()).c_str(), kHome));
 }
 
-Vsftpd::~Vsftpd() { m_root.Run("sh stop " + m_address); }
+Vsftpd::~Vsftpd() {
+  m_root.Run("sh stop " + m_address);
+  m_files.Run("find . -mindepth 1 -delete");  // Wine can neither see nor delete a link that leads nowhere
+}
