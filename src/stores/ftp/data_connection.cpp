@@ -35,6 +35,9 @@ void ResetOnClose(SOCKET socket) {
   setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&atOnce), sizeof atOnce);
 }
 
+// Wine can report a reset as the end of the data. Only a connection that was closed in good order can still be sent to.
+bool EndedInGoodOrder(SOCKET socket) { return send(socket, "", 0, 0) == 0; }
+
 }  // namespace
 
 FtpDataConnection::FtpDataConnection(SOCKET control)
@@ -86,7 +89,7 @@ bool FtpDataConnection::ReceiveAll(SOCKET data, const FtpRequest& request) {
   while (m_moved < limit) {
     if (m_stop.IsSet()) return false;
     const int count = recv(data, buffer.data(), static_cast<int>(std::min<uint64_t>(kBufferSize, limit - m_moved)), 0);
-    if (count == 0) break;
+    if (count == 0) return EndedInGoodOrder(data);
     if (count == SOCKET_ERROR ? !WaitToRetry() : !request.sink(AsBytes(buffer).first(count))) return false;
     m_moved += std::max(count, 0);
   }
