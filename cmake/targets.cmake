@@ -5,6 +5,27 @@
 #   SYSTEM     Windows import libraries
 # A target that is left without sources in a build is not made there.
 
+# The Windows headers and the standard library cost several times what our own code does to compile, so they are
+# compiled once for the optimised targets and once, with GoogleTest, for the tests.
+function(brindlecove_precompile_headers)
+  set(headers <winsock2.h> <windows.h> <commctrl.h> <ole2.h> <olectl.h> <shlobj.h> <algorithm> <array> <atomic> <chrono>
+    <functional> <map> <memory> <mutex> <optional> <span> <string> <unordered_map> <vector>)
+  file(CONFIGURE OUTPUT empty.cpp CONTENT "")
+  foreach(target common_headers test_headers)
+    add_library(${target} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endforeach()
+  target_precompile_headers(test_headers PRIVATE <future> <gmock/gmock.h>)
+  target_compile_options(test_headers PRIVATE -O0)
+  target_link_libraries(test_headers PRIVATE GTest::gmock)
+endfunction()
+
+function(brindlecove_use_headers target headers)
+  if(WIN32)
+    target_precompile_headers(${target} REUSE_FROM ${headers})
+  endif()
+endfunction()
+
 macro(_brindlecove_parse)
   cmake_parse_arguments(arg "NO_WIN32" "TIMEOUT" "PORTABLE;WINDOWS;USES;SYSTEM;NEEDS" ${ARGN})
   set(sources ${arg_PORTABLE})
@@ -36,6 +57,14 @@ function(brindlecove_library name)
   _brindlecove_parse(${ARGN})
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC ${libraries})
+  # Code that runs only in tests is not worth optimising.
+  if(WIN32 AND BRINDLECOVE_IN_TESTS)
+    target_compile_options(${name} PRIVATE -O0)
+    target_link_libraries(${name} PRIVATE GTest::gmock)
+    brindlecove_use_headers(${name} test_headers)
+  else()
+    brindlecove_use_headers(${name} common_headers)
+  endif()
 endfunction()
 
 # The GoogleTest program NAME_test, known to CTest as BUILD.NAME. NO_WIN32 spares the emulator a test that has nothing
@@ -49,6 +78,7 @@ function(brindlecove_test name)
   target_link_libraries(${name}_test PRIVATE test_support)
   # Test bodies are long and run once: optimising them only slows the build.
   target_compile_options(${name}_test PRIVATE -O0)
+  brindlecove_use_headers(${name}_test test_headers)
   if(WIN32)
     set(launcher ${PROJECT_SOURCE_DIR}/tools/session ${BRINDLECOVE_BUILD})
   endif()
@@ -65,6 +95,7 @@ function(brindlecove_bench name)
   if(BRINDLECOVE_BUILD STREQUAL "win64")
     _brindlecove_program(${name}_bench)
     target_link_libraries(${name}_bench PRIVATE bench_support)
+    brindlecove_use_headers(${name}_bench common_headers)
   endif()
 endfunction()
 

@@ -1,5 +1,3 @@
-#define OEMRESOURCE  // the numbers of the system's own bitmaps
-
 #include "browser/document/list_view_header.h"
 
 #include <algorithm>
