@@ -56,7 +56,7 @@ std::optional<std::string> MachineConnection::NextCommand() {
   }
   const std::string command = m_unread.substr(0, m_unread.find("\r\n"));
   m_unread.erase(0, command.size() + 2);
-  m_verb = ToUpper(command.substr(0, command.find(' ')));
+  m_verb = ToUpper(Split(command, ' ').front());
   m_argument = command.substr(std::min(m_verb.size() + 1, command.size()));
   return command;
 }

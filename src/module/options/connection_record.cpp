@@ -23,7 +23,7 @@ auto FieldsOf(Record& r) {
 
 bool IsPrintable(char c) { return c >= ' ' && c <= '~'; }
 
-std::string Escape(const std::string& field) {
+std::string EscapeField(const std::string& field) {
   std::string escaped;
   for (const char c : field) {
     if (IsPrintable(c) && c != kSeparator && c != kEscapedSeparator && c != '%')
@@ -34,7 +34,7 @@ std::string Escape(const std::string& field) {
   return escaped;
 }
 
-std::optional<std::string> Unescape(std::string_view field) {
+std::optional<std::string> UnescapeField(std::string_view field) {
   std::string text;
   for (size_t i = 0; i < field.size(); ++i) {
     auto code = static_cast<unsigned char>(field[i]);
@@ -63,7 +63,7 @@ std::optional<FtpConnectionRecord> ParseEscaped(std::string_view text) {
   const auto fields = FieldsOf(record);
   if (pieces.size() != fields.size()) return std::nullopt;
   for (size_t i = 0; i < fields.size(); ++i) {
-    std::optional<std::string> field = Unescape(pieces[i]);
+    std::optional<std::string> field = UnescapeField(pieces[i]);
     if (!field) return std::nullopt;
     *fields[i] = std::move(*field);
   }
@@ -92,7 +92,7 @@ std::string FormatConnectionRecord(const FtpConnectionRecord& record) {
   const std::string plain = Join(record, kSeparator, std::identity());
   const bool plainWillDo =
       std::ranges::all_of(record.password, IsPrintable) && !HasControlCharacter(plain) && ParsePlain(plain) == record;
-  return plainWillDo ? plain : Join(record, kEscapedSeparator, Escape);
+  return plainWillDo ? plain : Join(record, kEscapedSeparator, EscapeField);
 }
 
 std::optional<FtpConnectionRecord> ParseConnectionRecord(std::string_view text) {
