@@ -39,8 +39,10 @@ bool WasMoved(const std::string& source, const std::string& target) {
 bool ShellTransfer(HWND owner, FileTransfer transfer, const Paths& sources, const Paths& targets, FILEOP_FLAGS flags) {
   const bool move = transfer == FileTransfer::kMove;
   if (sources.size() > 1) flags |= FOF_MULTIDESTFILES;
+  // A missing source is the shell's to report, but afterwards it would look like one that was moved.
+  const bool complete = std::ranges::all_of(sources, PathExists);
   return sources.size() == targets.size() && RunOperation(owner, move ? FO_MOVE : FO_COPY, sources, targets, flags) &&
-         std::ranges::equal(sources, targets, move ? WasMoved : WasCopied);
+         complete && std::ranges::equal(sources, targets, move ? WasMoved : WasCopied);
 }
 
 bool ShellRename(HWND owner, const std::string& oldPath, const std::string& newPath, FILEOP_FLAGS flags) {
