@@ -9,6 +9,7 @@ void WriteSamples(const std::string& folder) {
   for (const char* name : {"Sport", "Stills", "Weather"}) CreateDirectory(JoinPath(folder, name).c_str(), nullptr);
   WriteSampleClips(folder);
   WriteSampleMessages(folder);
+  WriteSampleDetails(folder);
   WriteSamplePictures(folder);
 }
 

@@ -12,7 +12,12 @@ void WriteSamples(const std::string& folder);
 
 void WriteSampleClips(const std::string& folder);
 void WriteSampleMessages(const std::string& folder);
+// After the messages, to which it adds.
+void WriteSampleDetails(const std::string& folder);
 void WriteSamplePictures(const std::string& folder);
+
+// The payload of a custom-properties tag: three containers, and a value of every kind that is shown apart.
+Bytes SampleCustomProperties();
 
 enum class Daytime { kDawn, kNoon, kDusk, kNight };
 // Hills above a bay.

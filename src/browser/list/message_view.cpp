@@ -41,9 +41,17 @@ bool GoesFirst(const FileListItem& a, const FileListItem& b, int column) {
 CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document, kColumns) {
   // CONNECT: file operations and changes on the disk
 
-  // CONNECT: block operations
+  BindCommand(ID_BLOCK_SELECT, &CQuorvaneView::OnBlockSelect);
+  BindCommand(ID_BLOCK_COPY, &CQuorvaneView::OnBlockCopy);
+  BindCommand(ID_BLOCK_MOVE, &CQuorvaneView::OnBlockMove);
 
-  // CONNECT: detail dialogs and canvas commands
+  BindCommand(ID_MESSAGE_INFO, &CQuorvaneView::OnMessageInfo);
+  BindCommand(ID_CUSTOM_PROPERTIES, &CQuorvaneView::OnCustomProperties);
+  BindCommand(ID_SHOW_FONTS, &CQuorvaneView::OnShowFonts);
+  BindCommand(ID_UPDATE_THUMBNAILS, &CQuorvaneView::OnMakeThumbnails);
+  BindCommand(ID_SAVE_CANVAS, &CQuorvaneView::OnSaveCanvas);
+  BindCommand(ID_EXTRACT_GRAPHICS, &CQuorvaneView::OnExtractGraphics);
+  BindCommand(ID_CLIP_TO_BACKGROUND, &CQuorvaneView::OnSetClipToBackground);
 
   // CONNECT: print and preview
 }
@@ -76,6 +84,19 @@ int CQuorvaneView::AddItem(const std::string& path, bool isFolder) {
 }
 
 int CQuorvaneView::FindItemByName(const std::string& path) const { return FindRow(GetFileNameExt(path)); }
+
+std::vector<std::string> CQuorvaneView::SelectedFiles() const {
+  std::vector<std::string> paths;
+  for (const int row : SelectedItems()) {
+    if (!RecordAt(row).isFolder) paths.push_back(RecordAt(row).path);
+  }
+  return paths;
+}
+
+std::optional<std::string> CQuorvaneView::FirstSelectedPath() const {
+  const int row = FirstSelectedItem();
+  return row < 0 ? std::nullopt : std::optional(RecordAt(row).path);
+}
 
 int CQuorvaneView::CompareByListOrder(const std::string& a, const std::string& b) const {
   const int first = FindItemByName(a), second = FindItemByName(b);

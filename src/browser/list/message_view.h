@@ -21,6 +21,9 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   // message_view.cpp: rows and their order
   void FillFolder(const ComPtr<IShellFolder>& folder, const std::string& path);
   int AddItem(const std::string& path, bool isFolder);
+  // In list order, without the folders.
+  std::vector<std::string> SelectedFiles() const;
+  std::optional<std::string> FirstSelectedPath() const;
   std::string CellText(const FileListItem& item, int column) const override;
   int IconOf(const FileListItem& item) const override { return item.icon; }
   int CompareItems(const FileListItem& a, const FileListItem& b, SortKey key) const override;
@@ -33,9 +36,21 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
 
   // CONNECT: file operations and changes on the disk
 
-  // CONNECT: block operations
+  // message_view_blocks.cpp
+  void OnBlockSelect();
+  void OnBlockCopy();
+  void OnBlockMove();
 
-  // CONNECT: detail dialogs and canvas commands
+  // message_view_details.cpp
+  void OnMessageInfo();
+  void OnCustomProperties();
+  void OnShowFonts();
+
+  // message_view_canvas.cpp
+  void OnMakeThumbnails();
+  void OnSaveCanvas();
+  void OnExtractGraphics();
+  void OnSetClipToBackground();
 
   // CONNECT: print and preview
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "framework/dialog.h"
+#include "module/host/application.h"
+
+// Edits the description, key words and snap frame in a message's tag.
+class CMessageInfoDialog final : public CDialog {
+ public:
+  CMessageInfoDialog(const CWnd& parent, std::string path, const CTamsoApplication& host);
+
+ private:
+  void OnInitDialog() override;
+  void OnOK() override;
+  void OnSetFromTimeline();
+  std::optional<int> ReadFrameNumber();
+
+  const std::string m_path;
+  const CTamsoApplication& m_host;
+};

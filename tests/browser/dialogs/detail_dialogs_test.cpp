@@ -1,0 +1,134 @@
+#include "framework/file.h"
+#include "media/tags/file_tags.h"
+#include "resources/resource.h"
+#include "standins/samples/samples.h"
+#include "tests/support/operator/module_test.h"
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+class DetailDialogs : public ModuleTest {
+ protected:
+  HWND Open(const std::string& file, const std::string& command, const std::string& caption) {
+    List().Choose({file}, command);
+    return ui::WaitForWindow(caption);
+  }
+  HWND OpenInfo() { return Open("news.tms", "Message Info...", "Message Information"); }
+  void WriteDetails() {
+    for (const char* name : {"00000001.tms", "00000007.tms"}) WriteMessage(name);
+    standin::WriteSampleDetails(folder.Path());
+  }
+};
+
+}  // namespace
+
+TEST_F(DetailDialogs, InfoAndThumbnailsLeaveEachOtherAndTheHostsTagsAlone) {
+  standin::Scene scene = standin::TitleScene("News", 60);
+  scene.nodes.push_back({.type = standin::kClipNode});
+  const std::string path = WriteMessage("news.tms", scene);
+  ASSERT_TRUE(AppendFileTag(path, kCustomPropertiesTag, standin::SampleCustomProperties()));
+  OpenBrowser();
+  host.Open(path);
+  host.SetFrame(25);
+
+  HWND dialog = OpenInfo();
+  EXPECT_EQ(ui::Text(dialog, IDC_SNAP_FRAME), "0");
+  ui::SetText(dialog, IDC_DESCRIPTION, "Intro");
+  ui::SetText(dialog, IDC_INFO_KEY_WORDS, "news");
+  ui::SetChecked(dialog, IDC_SNAP_ENABLED, true);
+  ui::Click(dialog, IDC_SET_FROM_TIMELINE);
+  ui::Screenshot("message_info", dialog);
+  ui::Click(dialog, IDOK);
+  ui::WaitUntilIdle();
+  EXPECT_EQ(ReadFileTag(path, kMessageInfoTag),
+            Hex("02 00 6E 65 77 73 00 49 6E 74 72 6F 00 45 32 35 00 00 00 00 00 00 00 00 00 00 00"));
+
+  const FILETIME past = ToFileTime(1'000'000'000);
+  ASSERT_TRUE(SetFileTimes(path, {.created = past, .accessed = past, .modified = past}));
+  List().Choose({"news.tms"}, "Update Thumbnails");
+  ui::WaitUntilIdle();
+  EXPECT_EQ(ToUnixTime(GetFileStatus(path)->modified), 1'000'000'000);
+  EXPECT_EQ(ToUnixTime(GetFileStatus(path)->accessed), 1'000'000'000);
+  const std::vector<Bytes> thumbnails = ReadMessageThumbnails(path).jpegs;
+  EXPECT_EQ(thumbnails.size(), 4u);
+
+  dialog = OpenInfo();
+  ui::SetText(dialog, IDC_DESCRIPTION, ui::Text(dialog, IDC_DESCRIPTION) + " and more");
+  ui::Click(dialog, IDOK);
+  ui::WaitUntilIdle();
+  EXPECT_EQ(ReadMessageInfoTag(path), (MessageInfo{"news", "Intro and more", 25, true}));
+  EXPECT_EQ(ReadMessageThumbnails(path).jpegs, thumbnails);
+  EXPECT_EQ(ReadMessageSummary(path).contentFlags, kClipContent);
+  EXPECT_EQ(ReadFileTag(path, kCustomPropertiesTag), standin::SampleCustomProperties());
+  EXPECT_EQ(standin::LoadMessage(path).description, "News");
+}
+
+TEST_F(DetailDialogs, InfoStaysOpenAndChangesNothingWhenItCannotBeWritten) {
+  const std::string path = WriteMessage("news.tms");
+  ASSERT_TRUE(WriteMessageInfoTag(path, {"key", "old"}));
+  const Bytes before = ReadBytes(path);
+  OpenBrowser();
+  const HWND dialog = OpenInfo();
+  for (const char* frame : {"12x", "", "2147483648"}) {
+    ui::SetText(dialog, IDC_SNAP_FRAME, frame);
+    ui::Click(dialog, IDOK);
+    EXPECT_EQ(ui::AnswerMessageBox(), "Please enter an integer.") << frame;
+  }
+  const auto lock = CFile::Open(path, CFile::Mode::kUpdate);
+  ui::SetText(dialog, IDC_SNAP_FRAME, " 7 ");
+  ui::Click(dialog, IDOK);
+  EXPECT_EQ(ui::AnswerMessageBox(), "Cannot write to " + path);
+  ui::Click(dialog, IDCANCEL);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(DetailDialogs, CustomPropertiesFillATreeThatFollowsTheDialog) {
+  WriteDetails();
+  OpenBrowser();
+  const HWND dialog = Open("00000001.tms", "Custom Properties...", "Custom Properties");
+  const ui::TreeView tree(ui::Control(dialog, IDC_PROPERTY_TREE));
+  tree.Expand({"Name", "Newsroom"});
+  tree.Expand({"Template Element", "Automation"});
+  EXPECT_THAT(tree.Children(), UnorderedElementsAre("Name", "Template Element", "Type = 12\n"));
+  EXPECT_THAT(tree.Children({"Name", "Newsroom"}),
+              UnorderedElementsAre("Field = Reporter", "Longest = 32", "Squeeze = 1.500000", "Unused = 0 Type"));
+  ui::Screenshot("custom_properties", dialog);
+
+  const auto margins = [&] {
+    RECT outer, inner;
+    GetWindowRect(dialog, &outer);
+    GetWindowRect(tree, &inner);
+    return std::pair(outer.right - inner.right, outer.bottom - inner.bottom);
+  };
+  const auto before = margins();
+  SetWindowPos(dialog, nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(margins(), before);
+}
+
+TEST_F(DetailDialogs, CustomPropertiesReportADamagedOrMissingFile) {
+  const std::string path = WriteMessage("news.tms");
+  ASSERT_TRUE(AppendFileTag(path, kCustomPropertiesTag, ByteSpan(standin::SampleCustomProperties()).first(40)));
+  OpenBrowser();
+  List().Choose({"news.tms"}, "Custom Properties...");
+  EXPECT_NE(ui::AnswerMessageBox(), "");
+  ui::Close(ui::WaitForWindow("Custom Properties"));
+  ui::WaitUntilIdle();
+
+  List().OpenMenu({"news.tms"});
+  DeleteFile(path.c_str());
+  ui::ChooseMenuItem("Custom Properties...");
+  EXPECT_EQ(ui::AnswerMessageBox(), "Cannot access file");
+}
+
+TEST_F(DetailDialogs, FontsAreLookedForInTheMachineFolder) {
+  WriteDetails();
+  OpenBrowser(folder / R"(Council\Msgs)");
+  const HWND dialog = Open(".0301", "Show Fonts", "Fonts");
+  const ui::ListView fonts(ui::Control(dialog, IDC_FONT_LIST));
+  EXPECT_THAT(fonts.Row("1"), ElementsAre("1", ".0003", "X"));
+  EXPECT_THAT(fonts.Row("2"), ElementsAre("2", ".0007", ""));
+  EXPECT_THAT(fonts.Row("16"), ElementsAre("16", "-----", ""));
+  ui::Screenshot("fonts", dialog);
+}
