@@ -61,6 +61,14 @@ inline constexpr char kBlock[] = "BrindlecoveBlockFormat";
 inline constexpr char kOrrelan[] = "OrrelanClipboardFormat";
 inline constexpr char kPreferredDropEffect[] = "Preferred DropEffect";
 inline constexpr char kPasteSucceeded[] = "Paste Succeeded";
+
+// What the host drags.
+inline constexpr char kHostBitmap[] = "TamsoBitmap";
+inline constexpr char kHostMessage[] = "TamsoMessage";
+inline constexpr char kHostFont[] = "TamsoFont";
+inline constexpr char kHostStill[] = "TamsoTavrix";
+inline constexpr char kHostMachineItem[] = "TamsoOrrelan";
+inline constexpr char kHostUnknown[] = "TamsoUnknown";
 }  // namespace clipboard_format
 
 namespace fixed_path {

@@ -85,6 +85,8 @@ class IBrowserFrame {
   virtual bool ShowTavrixView() = 0;
 
   virtual void AddFavoriteName(const std::string& alias) = 0;
+  // Opens or raises the print control and has it add the files, which dispatches waiting messages.
+  virtual void AddToPrintControl(const std::vector<std::string>& paths) = 0;
   // Null when the host has no message open.
   virtual HWND FindHostMessageWindow() const = 0;
 

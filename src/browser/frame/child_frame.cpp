@@ -16,7 +16,7 @@ CQuorvaneChildFrame::CQuorvaneChildFrame(const CTamsoApplication& host) : m_docu
 
   // CONNECT: options and help
 
-  // CONNECT: the print control
+  BindCommand(ID_PRINT_CONTROL, &CQuorvaneChildFrame::OpenPrintControl);
 
   // CONNECT: the clip preview
 }

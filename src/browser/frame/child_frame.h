@@ -3,6 +3,7 @@
 #include "browser/document/browser_document.h"
 #include "browser/frame/toolbar.h"
 #include "browser/list/message_view.h"
+#include "browser/print/print_control.h"
 #include "browser/tree/left_view.h"
 #include "framework/current_object.h"
 #include "framework/splitter.h"
@@ -45,7 +46,10 @@ class CQuorvaneChildFrame final : public CWnd, public IBrowserFrame {
 
   // CONNECT: options and help
 
-  // CONNECT: the print control
+  // child_frame_print.cpp
+  void OpenPrintControl();
+  void AddToPrintControl(const std::vector<std::string>& paths) override;
+  std::unique_ptr<CPrintControl> m_pPrintControl;
 
   // CONNECT: the clip preview
 

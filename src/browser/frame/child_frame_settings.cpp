@@ -55,7 +55,7 @@ void CQuorvaneChildFrame::OnDestroy() {
   GuardQuietly([this] { RemovePropertyEntries(m_document.Host().ActiveScene()); });
   CleanFrameBufferScenes();
   GuardQuietly([this] { StoreLayout(); });
-  // CONNECT: close the print control
+  if (m_pPrintControl) m_pPrintControl->DestroyWindow();
 }
 
 void CQuorvaneChildFrame::CleanFrameBufferScenes() {

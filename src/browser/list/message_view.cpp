@@ -53,7 +53,9 @@ CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document,
   BindCommand(ID_EXTRACT_GRAPHICS, &CQuorvaneView::OnExtractGraphics);
   BindCommand(ID_CLIP_TO_BACKGROUND, &CQuorvaneView::OnSetClipToBackground);
 
-  // CONNECT: print and preview
+  BindCommand(ID_PRINT, &CQuorvaneView::OnPrint);
+
+  // CONNECT: preview
 }
 
 void CQuorvaneView::OnInitialUpdate() {

@@ -52,7 +52,10 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   void OnExtractGraphics();
   void OnSetClipToBackground();
 
-  // CONNECT: print and preview
+  // message_view_print.cpp
+  void OnPrint();
+
+  // CONNECT: preview
 
   std::string m_folder;
 };
