@@ -45,7 +45,8 @@ bool CQuorvaneChildFrame::OnCreateClient() {
   m_wndInnerSplitter.SetPane(0, m_tree);
   m_wndInnerSplitter.SetPane(1, m_messageView);
 
-  // CONNECT: the thumbnail pane
+  if (!m_imageView.CreatePane(m_wndOuterSplitter)) return false;
+  m_wndOuterSplitter.SetPane(1, m_imageView);
 
   // CONNECT: the graphics-machine view
 
@@ -71,9 +72,7 @@ LRESULT CQuorvaneChildFrame::OnEraseBackground(HDC dc) {
   return FillRect(dc, &bar, GetSysColorBrush(COLOR_BTNFACE));
 }
 
-IThumbnailPane* CQuorvaneChildFrame::GetImageView() {
-  return nullptr;  // CONNECT: the thumbnail pane
-}
+IThumbnailPane* CQuorvaneChildFrame::GetImageView() { return m_imageView.Handle() ? &m_imageView : nullptr; }
 
 IMessageList& CQuorvaneChildFrame::GetMessageView() {
   if (!g_holdRightPane) SwapRightPane(m_messageView);

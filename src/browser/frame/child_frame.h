@@ -7,6 +7,7 @@
 #include "browser/tree/left_view.h"
 #include "framework/current_object.h"
 #include "framework/splitter.h"
+#include "media/imaging/thumbnails/image_view.h"
 
 // The browser: a toolbar above the tree and the right-hand list, which stand above the thumbnail pane. It owns the
 // document and every view, and is the one place that knows them all.
@@ -65,8 +66,7 @@ class CQuorvaneChildFrame final : public CWnd, public IBrowserFrame {
   CSplitterWnd m_wndInnerSplitter{CSplitterWnd::Layout::kColumns};
 
   // Hints reach the views in this order.
-  // CONNECT: the thumbnail pane
-
+  CImageView m_imageView{m_document};
   CQuorvaneLeftView m_tree{m_document};
   CQuorvaneView m_messageView{m_document};
 

@@ -2,9 +2,7 @@
 
 #include "framework/bytes.h"
 #include "framework/handle.h"
-#include "imagekit/image.h"
-
-inline constexpr imagekit::Size kThumbnailSize{100, 75};
+#include "media/imaging/thumbnail_size.h"
 
 // A 24-bit bitmap section from exactly one thumbnail's pixels: blue first, rows from the top down. Null for any other
 // number of bytes.
