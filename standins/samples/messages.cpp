@@ -31,6 +31,12 @@ Scene SlidingIn(Scene scene, size_t first) {
   return scene;
 }
 
+// Adds an object that is not drawn, but is marked in the message list.
+Scene With(long type, Scene scene) {
+  scene.nodes.push_back({.type = type, .name = type == kClipNode ? "Clip" : "Mix"});
+  return scene;
+}
+
 Scene LowerThird(const std::string& name, const std::string& role, Daytime daytime) {
   return {.description = name,
           .nodes = {Photo(daytime), Panel("Name bar", {40, 380, 680, 452}, kWhite),
@@ -66,17 +72,20 @@ void WriteSampleMessages(const std::string& folder) {
       Table("Tomorrow", 0x1F8FD0, {{"Harbour", 19}, {"Uplands", 14}, {"Old Town", 22}, {"Islands", 17}});
   const Scene league =
       Table("League table", kGreen, {{"Rovers", 27}, {"Athletic", 24}, {"United", 18}, {"Wanderers", 11}});
-  const Scene show[] = {SlidingIn(LowerThird("Maren Oakhollow", "Harbour correspondent", Daytime::kDusk), 4),
-                        SlidingIn(Headline("EVENING", "NEWS", 0x0B1F3F, 0x1E5A96), 0),
-                        LowerThird("Tobin Ashgrove", "Live from the regatta", Daytime::kNoon),
-                        SlidingIn(Headline("BREAKING", "STORY", 0x4A0810, kRed), 0),
-                        SlidingIn(weather, 2),
-                        league,
-                        Table("Council vote", kRed, {{"For", 26}, {"Against", 15}, {"Absent", 5}}),
-                        Headline("GOOD", "NIGHT", 0x120A2E, 0x4B2A86)};
-  for (int number = 1; const Scene& scene : show) SaveMessage(JoinPath(folder, Format("%08d.tms", number++)), scene);
-  SaveMessage(JoinPath(folder, R"(Sport\00000101.tms)"), league);
-  SaveMessage(JoinPath(folder, R"(Weather\00000201.tms)"), weather);
+  const std::pair<Scene, const char*> show[] = {
+      {SlidingIn(LowerThird("Maren Oakhollow", "Harbour correspondent", Daytime::kDusk), 4), "name, harbour"},
+      {With(kClipNode, SlidingIn(Headline("EVENING", "NEWS", 0x0B1F3F, 0x1E5A96), 0)), "opener"},
+      {LowerThird("Tobin Ashgrove", "Live from the regatta", Daytime::kNoon), "name, regatta"},
+      {With(kMixNode, SlidingIn(Headline("BREAKING", "STORY", 0x4A0810, kRed), 0)), "alert"},
+      {With(kClipNode, With(kMixNode, SlidingIn(weather, 2))), "weather"},
+      {league, "sport, table"},
+      {Table("Council vote", kRed, {{"For", 26}, {"Against", 15}, {"Absent", 5}}), "politics"}};
+  for (int number = 1; const auto& [scene, keyWords] : show)
+    SaveTaggedMessage(JoinPath(folder, Format("%08d.tms", number++)), scene, keyWords);
+  // Without tags, so that its thumbnail offers the Make button.
+  SaveMessage(JoinPath(folder, "00000008.tms"), Headline("GOOD", "NIGHT", 0x120A2E, 0x4B2A86));
+  SaveTaggedMessage(JoinPath(folder, R"(Sport\00000101.tms)"), league, "sport, table");
+  SaveTaggedMessage(JoinPath(folder, R"(Weather\00000201.tms)"), weather, "weather");
 }
 
 }  // namespace standin

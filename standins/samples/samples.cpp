@@ -11,6 +11,7 @@ void WriteSamples(const std::string& folder) {
   WriteSampleMessages(folder);
   WriteSampleDetails(folder);
   WriteSamplePictures(folder);
+  WriteSampleMachineFiles(folder);
 }
 
 }  // namespace standin

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "standins/host/picture.h"
+#include "standins/host/scene.h"
 
 namespace standin {
 
@@ -15,6 +15,10 @@ void WriteSampleMessages(const std::string& folder);
 // After the messages, to which it adds.
 void WriteSampleDetails(const std::string& folder);
 void WriteSamplePictures(const std::string& folder);
+void WriteSampleMachineFiles(const std::string& folder);
+
+// As if the message had been saved with the browser open, and described by the operator.
+void SaveTaggedMessage(const std::string& path, const Scene& scene, const std::string& keyWords);
 
 // The payload of a custom-properties tag: three containers, and a value of every kind that is shown apart.
 Bytes SampleCustomProperties();
