@@ -1,0 +1,120 @@
+#include "bench/measure.h"
+#include "framework/file.h"
+#include "framework/text.h"
+#include "imagekit/jpeg.h"
+#include "tests/media/imaging/thumbnails/pane_support.h"
+
+namespace {
+
+class Thumbnails : public ModuleTest {
+ protected:
+  struct Times {
+    double making, sorting, leaving, writing, cached;
+  };
+
+  // The browser starts in the folder Empty, beside those that are measured.
+  void Open() {
+    folder.Write("Empty\\nothing.txt");
+    OpenBrowser(folder / "Empty");
+    m_tree = Tree();
+    m_pane = Pane();
+    m_parentPath = Tree().SelectedPath();
+    m_parentPath.pop_back();
+  }
+
+  static std::string NameOf(int number) { return Format("%05d.jpg", number); }
+  void Fill(const std::string& name, int count, ByteSpan jpeg) {
+    for (int i = 0; i < count; ++i) folder.Write(name + '\\' + NameOf(i), jpeg);
+  }
+
+  // From selecting the folder to its last thumbnail, painted.
+  double Visit(const std::string& name, int count) {
+    ui::Texts path = m_parentPath;
+    path.push_back(name);
+    const HTREEITEM item = Tree().Item(path);
+    const bench::Timer timer;
+    host.Run([&] { TreeView_SelectItem(m_tree, item); });
+    AwaitTimingAnswers([&] { return count == 0 || ImageIndexOf(m_pane, count - 1) >= kFirstOwnImage; });
+    const double seconds = timer.Seconds();
+    EXPECT_EQ(ListView_GetItemCount(m_pane), count);
+    return seconds;
+  }
+
+  // The condition is tested on the host's thread, so a slow answer shows that the thread was held.
+  void AwaitTimingAnswers(const std::function<bool()>& condition) {
+    const bench::Timer total;
+    for (bool done = false; !done && total.Seconds() < 120; Sleep(done ? 0 : 2)) {
+      const bench::Timer answer;
+      done = host.Run([&] { return UpdateWindow(m_pane), condition(); });
+      m_longestHold = std::max(m_longestHold, answer.Seconds());
+    }
+  }
+
+  double ReverseOrder(const std::string& firstName) {
+    const HWND list = List();
+    const bench::Timer timer;
+    host.Run([&] {
+      NMLISTVIEW click{{list, 0, LVN_COLUMNCLICK}};
+      SendMessage(GetParent(list), WM_NOTIFY, 0, PackParameter(&click));
+    });
+    AwaitTimingAnswers([&] {
+      char name[MAX_PATH] = "";
+      ListView_GetItemText(m_pane, 0, 0, name, sizeof name);
+      return name == firstName;
+    });
+    return timer.Seconds();
+  }
+
+  Times Measure(const std::string& name, int count) {
+    Times times{.making = Visit(name, count), .sorting = ReverseOrder(NameOf(count - 1))};
+    ReverseOrder(NameOf(0));
+    const bench::Timer timer;
+    times.leaving = Visit("Empty", 0);
+    AwaitTimingAnswers([&] { return PathExists(folder / (name + "\\JXCache.dat")); });
+    times.writing = timer.Seconds();
+    times.cached = Visit(name, count);
+    Visit("Empty", 0);
+    return times;
+  }
+
+  HWND m_tree = nullptr, m_pane = nullptr;
+  ui::Texts m_parentPath;
+  double m_longestHold = 0;
+};
+
+TEST_F(Thumbnails, OfLargeJpegs) {
+  folder.Run("convert -seed 1 -size 1920x1080 plasma: -blur 0x1 -quality 85 first.jpeg");
+  Fill("Large", 200, ReadBytes(folder / "first.jpeg"));
+  Open();
+  const Times ours = Measure("Large", 200);
+  const double peer =
+      bench::BestOf(2, [&] { folder.Run("VIPS_CONCURRENCY=1 vipsthumbnail -s 100x75 -o %s.v Large/*.jpg"); });
+  bench::ReportRatio("Thumbnails of 200 JPEG files of 1920 x 1080", ours.making, "vipsthumbnail", peer, 0.9);
+  bench::ReportRatio("The same from the cache", ours.cached, "the first visit", ours.making, 0.1);
+}
+
+TEST_F(Thumbnails, OfManyFiles) {
+  Fill("Few", 1000, PlainJpeg(0x336699));
+  Fill("Many", 5000, PlainJpeg(0x336699));
+  Open();
+  const Times few = Measure("Few", 1000), many = Measure("Many", 5000);
+  const std::pair<const char*, double Times::*> steps[] = {{"making", &Times::making},
+                                                           {"sorting", &Times::sorting},
+                                                           {"leaving", &Times::leaving},
+                                                           {"writing the cache", &Times::writing},
+                                                           {"from the cache", &Times::cached}};
+  for (const auto& [what, step] : steps)
+    bench::ReportRatio(Format("5,000 thumbnails: %s", what), many.*step, "1,000 thumbnails", few.*step, 6);
+  bench::ReportAmount("Longest hold of the interface while they arrive", m_longestHold * 1000, "ms", 100);
+}
+
+TEST_F(Thumbnails, OfAHugeJpeg) {
+  using namespace imagekit;
+  const Image row = TestPicture({10'000, 1});
+  Fill("Huge", 1, EncodeJPEG({row.Pixels().data(), 0, {10'000, 10'000}, PixelOrder::kRgb}).value());
+  Open();
+  bench::ReportAmount("Thumbnail of a JPEG of 10,000 x 10,000", bench::PeakMemoryGrowth([&] { Visit("Huge", 1); }),
+                      "MiB", 64);
+}
+
+}  // namespace
