@@ -9,7 +9,7 @@ namespace {
 class Thumbnails : public ModuleTest {
  protected:
   struct Times {
-    double making, sorting, leaving, writing, cached;
+    double making, sorting, leaving, writing, cached, listing;
   };
 
   // The browser starts in the folder Empty, beside those that are measured.
@@ -34,6 +34,8 @@ class Thumbnails : public ModuleTest {
     const HTREEITEM item = Tree().Item(path);
     const bench::Timer timer;
     host.Run([&] { TreeView_SelectItem(m_tree, item); });
+    host.Run([] {});  // behind the tree's posted call, which fills the list and the pane
+    m_listing = timer.Seconds();
     AwaitTimingAnswers([&] { return count == 0 || ImageIndexOf(m_pane, count - 1) >= kFirstOwnImage; });
     const double seconds = timer.Seconds();
     EXPECT_EQ(ListView_GetItemCount(m_pane), count);
@@ -73,13 +75,14 @@ class Thumbnails : public ModuleTest {
     AwaitTimingAnswers([&] { return PathExists(folder / (name + "\\JXCache.dat")); });
     times.writing = timer.Seconds();
     times.cached = Visit(name, count);
+    times.listing = m_listing;
     Visit("Empty", 0);
     return times;
   }
 
   HWND m_tree = nullptr, m_pane = nullptr;
   ui::Texts m_parentPath;
-  double m_longestHold = 0;
+  double m_listing = 0, m_longestHold = 0;
 };
 
 TEST_F(Thumbnails, OfLargeJpegs) {
@@ -91,6 +94,7 @@ TEST_F(Thumbnails, OfLargeJpegs) {
       bench::BestOf(2, [&] { folder.Run("VIPS_CONCURRENCY=1 vipsthumbnail -s 100x75 -o %s.v Large/*.jpg"); });
   bench::ReportRatio("Thumbnails of 200 JPEG files of 1920 x 1080", ours.making, "vipsthumbnail", peer, 0.9);
   bench::ReportRatio("The same from the cache", ours.cached, "the first visit", ours.making, 0.1);
+  bench::ReportRatio("Of that, filling the list and the pane", ours.listing, "the first visit", ours.making, 0);
 }
 
 TEST_F(Thumbnails, OfManyFiles) {
@@ -98,11 +102,10 @@ TEST_F(Thumbnails, OfManyFiles) {
   Fill("Many", 5000, PlainJpeg(0x336699));
   Open();
   const Times few = Measure("Few", 1000), many = Measure("Many", 5000);
-  const std::pair<const char*, double Times::*> steps[] = {{"making", &Times::making},
-                                                           {"sorting", &Times::sorting},
-                                                           {"leaving", &Times::leaving},
-                                                           {"writing the cache", &Times::writing},
-                                                           {"from the cache", &Times::cached}};
+  const std::pair<const char*, double Times::*> steps[] = {
+      {"making", &Times::making},         {"sorting", &Times::sorting},
+      {"leaving", &Times::leaving},       {"writing the cache", &Times::writing},
+      {"from the cache", &Times::cached}, {"of that, filling list and pane", &Times::listing}};
   for (const auto& [what, step] : steps)
     bench::ReportRatio(Format("5,000 thumbnails: %s", what), many.*step, "1,000 thumbnails", few.*step, 6);
   bench::ReportAmount("Longest hold of the interface while they arrive", m_longestHold * 1000, "ms", 100);

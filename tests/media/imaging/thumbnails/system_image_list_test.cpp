@@ -1,5 +1,4 @@
 // The common controls are the other party to our image-list streams.
-#include <objidl.h>  // before the controls' header, which declares the stream functions only then
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,10 @@
 #include "imagekit/color.h"
 #include "media/imaging/thumbnail_bitmap.h"
 #include "tests/media/imaging/thumbnails/sample_cache.h"
+
+// The controls' header declares these only when COM's has come before it.
+extern "C" WINCOMMCTRLAPI HIMAGELIST WINAPI ImageList_Read(IStream*);
+extern "C" WINCOMMCTRLAPI BOOL WINAPI ImageList_Write(HIMAGELIST, IStream*);
 
 namespace {
 
