@@ -110,6 +110,7 @@ TEST_F(ThumbnailPane, MakeButtonWorksWhereItIsDrawnAndGoesWithTheHostsSave) {
   ui::ClickAt(PointIn("28.tms", 2, 55));
   ui::WaitUntilIdle();
   EXPECT_THAT(List().Selection(), ElementsAre("28.tms"));
+  ui::Await("the made thumbnail", [&] { return ImageIndexOf(Pane(), 28) >= kFirstOwnImage; });
 
   host.Show({.topColor = kGreen, .bottomColor = kGreen});
   host.SaveAs(folder / "29.tms");
