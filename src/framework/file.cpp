@@ -46,14 +46,25 @@ bool WriteDraft(const std::string& path, const DraftMaker& makeDraft, Durability
   return durability == Durability::kCached || file->Flush();
 }
 
+// A file cannot be replaced while anyone reads it, and our thumbnail worker or a virus scanner may be doing just that.
+bool MoveOver(const std::string& draft, const std::string& path, Durability durability) {
+  constexpr int kTries = 10;
+  constexpr DWORD kPause = 20;
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::kOnDisk ? MOVEFILE_WRITE_THROUGH : 0);
+  for (int tries = 1; !MoveFileEx(draft.c_str(), path.c_str(), flags); ++tries) {
+    const DWORD error = GetLastError();
+    if (tries == kTries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+    Sleep(kPause);
+  }
+  return true;
+}
+
 bool Replace(const std::string& path, Durability durability, const DraftMaker& makeDraft) {
   const std::optional<FileStatus> former = GetFileStatus(path);
   if (former && (former->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
 
   const TemporaryFile draft(NewSiblingName(path));
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::kOnDisk ? MOVEFILE_WRITE_THROUGH : 0);
-  return WriteDraft(draft.Path(), makeDraft, durability, former) &&
-         MoveFileEx(draft.Path().c_str(), path.c_str(), flags);
+  return WriteDraft(draft.Path(), makeDraft, durability, former) && MoveOver(draft.Path(), path, durability);
 }
 
 std::optional<std::pair<DWORD, uint64_t>> IdentityOf(const std::string& path) {
