@@ -55,6 +55,24 @@ inline constexpr char kSearchStopEventFormat[] = "FileWatch%08X";
 // Under HKEY_CURRENT_USER.
 inline constexpr char kUserKeyFormat[] = R"(Software\Morvek\Tamso\Brindlecove\%s)";
 
+// What an administrator sets, in two such keys. See docs/updates.md.
+namespace update_setting {
+inline constexpr char kKey[] = "Update";
+inline constexpr char kPage[] = "Page";
+inline constexpr char kServer[] = "Server";
+inline constexpr char kUser[] = "User";
+inline constexpr char kPassword[] = "Password";
+inline constexpr char kPackage[] = "Package";
+inline constexpr char kPublicKey[] = "PublicKey";
+}  // namespace update_setting
+
+namespace link_setting {
+inline constexpr char kKey[] = "Links";
+inline constexpr char kWebSite[] = "WebSite";
+inline constexpr char kAboutAddress[] = "AboutAddress";
+inline constexpr char kAboutText[] = "AboutText";
+}  // namespace link_setting
+
 namespace clipboard_format {
 inline constexpr char kMarker[] = "DuvevUzuro_3BCFE9D1_6D61_4cb6_9D0B_3BB3F643CA82";
 inline constexpr char kBlock[] = "BrindlecoveBlockFormat";
@@ -91,5 +109,6 @@ inline constexpr char kThumbnailCache[] = "JXCache.dat";
 // Beside the module.
 inline constexpr char kHelpPage[] = "jxhelp.htm";
 inline constexpr char kUpdatePackage[] = "derovave.cmp";
+inline constexpr char kSignatureExtension[] = ".sig";
 inline constexpr char kUpdater[] = "DERovave.exe";
 }  // namespace fixed_path
