@@ -1,0 +1,21 @@
+// Reads an update package. The format is in docs/updates.md.
+#pragma once
+
+#include <string>
+
+#include "framework/bytes.h"
+
+// Bounds a package and each file in it. Both are held whole in the host's address space.
+inline constexpr uint32_t kLargestUpdateFile = 64 << 20;
+
+struct PackageEntry {
+  std::optional<std::string> name;  // only a plain file name counts as one
+  uint32_t size = 0;                // as stated
+  ByteSpan packed;                  // lies in the package
+};
+
+// Nothing when the count or a packed size runs past the end.
+std::optional<std::vector<PackageEntry>> ReadPackageEntries(ByteSpan package);
+
+// Nothing for a damaged entry. The file may turn out shorter than stated, but never longer.
+std::optional<Bytes> UnpackEntry(const PackageEntry& entry);

@@ -1,0 +1,91 @@
+#include "module/update/update_check.h"
+
+#include "framework/error.h"
+#include "framework/file.h"
+#include "framework/path.h"
+#include "framework/scope.h"
+#include "framework/text.h"
+#include "media/util/module_files.h"
+#include "module/update/package.h"
+#include "module/update/reply.h"
+#include "module/update/signature.h"
+#include "module/update/unpack.h"
+#include "module/update/update_settings.h"
+#include "module/update/version.h"
+#include "module/update/web_grab.h"
+#include "resources/names.h"
+#include "stores/ftp/ftp_session.h"
+
+bool g_bUpdatePending = false;
+
+namespace {
+
+constexpr uint64_t kLargestSignature = 4096;
+
+bool Refuse(const char* reason) {
+  ShowMessage(nullptr, reason, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+// A file that arrives with another size than the listed one is left where it is.
+bool FetchWhole(CZovFTPSession& server, const std::string& remotePath, const std::string& localPath, uint64_t limit) {
+  const std::optional<CZovFTPFileInfo> listed = server.GetFileInfo(remotePath).file;
+  if (!listed || listed->size > limit || !server.GetFile(remotePath, localPath, listed->size)) return false;
+  const std::optional<FileStatus> fetched = GetFileStatus(localPath);
+  return fetched && fetched->size == listed->size;
+}
+
+bool HasValidSignature(CZovFTPSession& server, const UpdateSettings& settings, const std::string& packagePath) {
+  const TemporaryFile file(packagePath + fixed_path::kSignatureExtension);
+  if (!FetchWhole(server, settings.package + fixed_path::kSignatureExtension, file.Path(), kLargestSignature))
+    return false;
+  const std::optional<Bytes> package = ReadWholeFile(packagePath, kLargestUpdateFile);
+  const std::optional<Bytes> signature = ReadWholeFile(file.Path(), kLargestSignature);
+  return package && signature && IsSignedBy(settings.publicKey, *package, *signature);
+}
+
+bool FetchAndUnpack(const UpdateSettings& settings, const std::string& folder) {
+  if (settings.publicKey.empty()) return Refuse("No key is set to verify the update with");
+  CZovFTPSession server;
+  server.SetConnection(settings.server, settings.user, settings.password);
+  const std::string package = JoinPath(folder, fixed_path::kUpdatePackage);
+  if (!FetchWhole(server, settings.package, package, kLargestUpdateFile)) return false;
+
+  const ScopeExit deletePackage([&package] { DeleteFile(package.c_str()); });
+  if (!HasValidSignature(server, settings, package))
+    return !server.WasCancelled() && Refuse("The update has no valid signature and was not unpacked");
+  return UnpackUpdatePackage(package, folder).complete || Refuse("The update is incomplete and will not be applied");
+}
+
+// What an interactive check has to report, or null.
+const char* LookForUpdate() {
+  const std::optional<int> own = GetOwnBuildNumber(GetOwnVersionText().privateBuild);
+  if (!own) return nullptr;
+  const std::optional<std::string> reply = CQueryParam(ReadUpdateSettings().page, Format("build=%d", *own)).Send();
+  if (!reply) return "Failure connecting to Internet for update information";
+  const std::optional<int> latest = ParseUpdateReply(*reply);
+  if (!latest) return "Invalid response from update server";
+  if (*latest <= *own) return "Brindlecove is up to date";
+  DownloadUpdate();
+  return nullptr;
+}
+
+}  // namespace
+
+void CheckForUpdate(bool interactive, bool atStartup) {
+  if (!g_bUpdatePending) {
+    const char* const report = LookForUpdate();
+    if (report && interactive) ShowMessage(nullptr, report);
+  }
+  if (g_bUpdatePending && (interactive || atStartup))
+    ShowMessage(nullptr, "Brindlecove update will be aplied the next time Tamso is started");
+}
+
+bool DownloadUpdate() {
+  if (g_bUpdatePending) return true;
+  constexpr char kQuestion[] = "A Newer Version Of The Brindlecove Is Available\n\nWould You Like to Download it ?";
+  if (ShowMessage(nullptr, kQuestion, MB_YESNO) != IDYES) return false;
+  const std::optional<std::string> folder = GetModuleFolder(false);
+  if (folder && FetchAndUnpack(ReadUpdateSettings(), *folder)) g_bUpdatePending = true;
+  return g_bUpdatePending;
+}
