@@ -3,13 +3,14 @@
 #include "framework/error.h"
 #include "module/classes.h"
 #include "module/host/application.h"
+#include "module/options/dialog/options_dialog.h"
 
 CEditor::CEditor() : COleControl(kEditorClass) { AddMethod(1, L"Execute", &CEditor::Execute); }
 
 long CEditor::Execute(const ComPtr<IDispatch>& tamsoObject, const ComPtr<IDispatch>&) {
   if (!tamsoObject) throw COleException(E_POINTER);
   CTamsoApplication application(tamsoObject);
-  // CONNECT: the options dialog
+  COptionsDialog(*this, application).DoModal();
   return 0;
 }
 

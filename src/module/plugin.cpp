@@ -3,11 +3,15 @@
 #include <vfw.h>
 
 #include "framework/ansi.h"
+#include "framework/error.h"
 #include "media/tags/canvas_tags.h"
 #include "media/tags/file_tags.h"
+#include "module/about/about_dialog.h"
 #include "module/browser_control.h"
 #include "module/classes.h"
 #include "module/options/options.h"
+#include "module/update/update_check.h"
+#include "module/update/updater.h"
 #include "resources/names.h"
 
 CurrentObject<CQuorvanePlugin> g_pCurrentPlugin;
@@ -55,7 +59,7 @@ CQuorvanePlugin::CQuorvanePlugin() : COleControl(kPluginClass) {
 CQuorvanePlugin::~CQuorvanePlugin() {
   g_pCurrentPlugin.Remove(this);
   if (m_winsock) AVIFileExit();
-  // CONNECT: start the updater
+  if (g_bUpdatePending) GuardQuietly(StartUpdater);
   m_application.ReleaseDispatch();
   m_scanner.Stop();
 }
@@ -90,7 +94,7 @@ void CQuorvanePlugin::StartLibraries() {
 }
 
 long CQuorvanePlugin::Quorvane(Unused) {
-  // CONNECT: the update check
+  if (g_options.CheckAtStartup) CheckForUpdate(/*interactive=*/false, /*atStartup=*/true);
   const SIZE size{m_application.GetRegistryLong(setting::kFrameWidth, 600),
                   m_application.GetRegistryLong(setting::kFrameHeight, 400)};
   const POINT position{m_application.GetRegistryLong(setting::kFrameLeft, 10),
@@ -144,6 +148,4 @@ long CQuorvanePlugin::OnKeyDown(Unused, unsigned long, unsigned long, unsigned l
   return 0;
 }
 
-void CQuorvanePlugin::AboutBox() {
-  // CONNECT: the about box
-}
+void CQuorvanePlugin::AboutBox() { CAboutDialog(*this).DoModal(); }

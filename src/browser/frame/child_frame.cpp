@@ -1,6 +1,8 @@
 #include "browser/frame/child_frame.h"
 
+#include "module/about/help_dialog.h"
 #include "module/host/host_window.h"
+#include "module/options/dialog/options_dialog.h"
 #include "resources/messages.h"
 #include "resources/resource.h"
 
@@ -14,7 +16,8 @@ CQuorvaneChildFrame::CQuorvaneChildFrame(const CTamsoApplication& host) : m_docu
   BindMessage(WM_DESTROY, &CQuorvaneChildFrame::OnDestroy);
   BindMessage(WM_FAVORITE_SELECTED, &CQuorvaneChildFrame::OnFavoriteSelected);
 
-  // CONNECT: options and help
+  BindCommand(ID_OPTIONS, &CQuorvaneChildFrame::OnOptions);
+  BindCommand(ID_HELP_WINDOW, &CQuorvaneChildFrame::OnHelp);
 
   BindCommand(ID_PRINT_CONTROL, &CQuorvaneChildFrame::OpenPrintControl);
 
@@ -112,6 +115,17 @@ bool CQuorvaneChildFrame::OnCmdMsg(UINT command) {
   }
   return CWnd::OnCmdMsg(command);
 }
+
+void CQuorvaneChildFrame::OnOptions() {
+  g_favoritesChanged = false;
+  COptionsDialog dialog(*this, m_document.Host());
+  dialog.DoModal();
+  if (!Handle()) return;
+  if (g_favoritesChanged) LoadFavorites();
+  if (dialog.ConnectionsChanged()) m_tree.AddConnectionNodes();
+}
+
+void CQuorvaneChildFrame::OnHelp() { CHelpDialog(*this).DoModal(); }
 
 void CQuorvaneChildFrame::OnFavoriteSelected(const std::string& alias) {
   if (const std::optional<std::string> path = m_document.LookupFavorite(alias)) m_tree.SelectFolder(*path);

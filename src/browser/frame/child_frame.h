@@ -45,7 +45,8 @@ class CQuorvaneChildFrame final : public CWnd, public IBrowserFrame {
   void OnContextMenu() {}
   void OnFavoriteSelected(const std::string& alias);
 
-  // CONNECT: options and help
+  void OnOptions();
+  void OnHelp();
 
   // child_frame_print.cpp
   void OpenPrintControl();

@@ -1,7 +1,9 @@
 #include "browser/frame/toolbar.h"
 
 #include "framework/ansi.h"
+#include "module/about/link_settings.h"
 #include "resources/messages.h"
+#include "resources/names.h"
 #include "resources/resource.h"
 
 namespace {
@@ -10,6 +12,7 @@ constexpr SIZE kButtonSize{24, 22};
 constexpr SIZE kImageSize{16, 15};
 constexpr int kPlaceWidth = 260;
 constexpr int kFavoritesPosition = 0;
+constexpr int kWebLinkPosition = 9;
 constexpr int kMargin = 2;
 
 constexpr TBBUTTON Button(int image, int command) { return {image, command, TBSTATE_ENABLED, BTNS_BUTTON}; }
@@ -41,8 +44,7 @@ bool CQuorvaneToolBar::CreateToolBar(const CWnd& frame) {
 
 bool CQuorvaneToolBar::OnCreate() {
   AddButtons();
-  if (!CreateFavorites()) return true;
-  // CONNECT: the web link, at position 9
+  if (CreateFavorites()) CreateWebLink();
   return true;
 }
 
@@ -76,6 +78,19 @@ bool CQuorvaneToolBar::CreateFavorites() {
                                 .id = ID_FAVORITES});
   m_favorites.Send(WM_SETFONT, m_font.get());
   return m_favorites.Handle() != nullptr;
+}
+
+void CQuorvaneToolBar::CreateWebLink() {
+  const std::string address = ReadLinkSetting(link_setting::kWebSite);
+  if (address.empty()) return;
+  RECT place = PlaceAt(kWebLinkPosition);
+  place.left += 30;
+  m_webLink.SetLinkTarget(address);
+  m_webLink.Create(Handle(), {.className = WC_STATIC,
+                              .style = WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_NOPREFIX,
+                              .rect = place,
+                              .id = IDC_WEB_LINK});
+  m_webLink.Send(WM_SETFONT, m_font.get());
 }
 
 void CQuorvaneToolBar::AddComboString(const std::string& alias) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/controls.h"
+#include "module/about/hyperlink.h"
 
 // The favourites list, four buttons and the web link. Commands and WM_FAVORITE_SELECTED go to the parent.
 class CQuorvaneToolBar final : public CWnd {
@@ -18,10 +19,12 @@ class CQuorvaneToolBar final : public CWnd {
   void AddButtons();
   RECT PlaceAt(int position) const;
   bool CreateFavorites();
+  void CreateWebLink();
   void OnFavoriteChange();
   void OnGetInfoTip(NMTBGETINFOTIP& tip);
 
   UniqueImageList m_images;
   UniqueFont m_font;
   CComboBox m_favorites;
+  CHyperLink m_webLink;
 };

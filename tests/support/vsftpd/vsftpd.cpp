@@ -43,9 +43,9 @@ while ss -Hltn src "$1:21" | grep -q .; do sleep 0.01; done
 
 }  // namespace
 
-Vsftpd::Vsftpd(std::string address) : m_address(std::move(address)) {
+Vsftpd::Vsftpd(std::string address, const std::string& password) : m_address(std::move(address)) {
   m_root.Write("vsftpd.conf", kSettings + Format("listen_address=%s\nanon_root=%s\n", m_address.c_str(), kHome));
-  m_root.Write("passwords", Format("%s\n", kPassword));
+  m_root.Write("passwords", password + '\n');
   m_root.Write("etc/passwd", Format("%s:x:0:0::%s:/bin/false\n", kUser, kHome));
   m_root.Write("start", kStart);
   m_root.Write("stop", kStop);

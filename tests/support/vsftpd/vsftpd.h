@@ -16,7 +16,7 @@ class Vsftpd {
   static constexpr char kHome[] = "/home/ftp";
 
   // Answers clients by the time this returns.
-  explicit Vsftpd(std::string address = "127.0.0.3");
+  explicit Vsftpd(std::string address = "127.0.0.3", const std::string& password = kPassword);
   ~Vsftpd();
 
   const std::string& Address() const { return m_address; }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "module/options/dialog/record_list_page.h"
+#include "module/options/favorites.h"
+
+class CFavoritesOptionsPage final : public CRecordListPage<Favorite> {
+ public:
+  explicit CFavoritesOptionsPage(CTamsoApplication& host);
+
+  void Apply() override;
+
+ private:
+  void OnInitDialog() override;
+  std::optional<Favorite> EditRecord(Favorite favorite, bool isNew) override;
+  // WM_FAVORITE_IN_LIST
+  void OnFavoriteInList(const std::string& name, bool& found) const;
+
+  CTamsoApplication& m_host;
+};
