@@ -13,9 +13,11 @@ std::wstring ToWide(std::string_view text) {
 }
 
 std::string ToAnsi(std::wstring_view text) {
-  const auto convert = [text](char* buffer, size_t size) {
-    return WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer, static_cast<int>(size),
-                               nullptr, nullptr);
+  // A look-alike for a character that the code page lacks could turn one file's name into another's.
+  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const auto convert = [text, flags](char* buffer, size_t size) {
+    return WideCharToMultiByte(CP_ACP, flags, text.data(), static_cast<int>(text.size()), buffer,
+                               static_cast<int>(size), nullptr, nullptr);
   };
   std::string ansi(convert(nullptr, 0), '\0');
   convert(ansi.data(), ansi.size());

@@ -46,8 +46,15 @@ bool WriteDraft(const std::string& path, const DraftMaker& makeDraft, Durability
   return durability == Durability::kCached || file->Flush();
 }
 
+bool WasWrittenSince(const std::string& path, const FileStatus& former) {
+  const std::optional<FileStatus> now = GetFileStatus(path);
+  return now && (now->size != former.size || CompareFileTime(&now->modified, &former.modified) != 0);
+}
+
 // A file cannot be replaced while anyone reads it, and our thumbnail worker or a virus scanner may be doing just that.
-bool MoveOver(const std::string& draft, const std::string& path, Durability durability) {
+// If whoever we waited for was saving, that save stays.
+bool MoveOver(const std::string& draft, const std::string& path, Durability durability,
+              const std::optional<FileStatus>& former) {
   constexpr int kTries = 10;
   constexpr DWORD kPause = 20;
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::kOnDisk ? MOVEFILE_WRITE_THROUGH : 0);
@@ -55,6 +62,7 @@ bool MoveOver(const std::string& draft, const std::string& path, Durability dura
     const DWORD error = GetLastError();
     if (tries == kTries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
     Sleep(kPause);
+    if (former && WasWrittenSince(path, *former)) return false;
   }
   return true;
 }
@@ -64,7 +72,7 @@ bool Replace(const std::string& path, Durability durability, const DraftMaker& m
   if (former && (former->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
 
   const TemporaryFile draft(NewSiblingName(path));
-  return WriteDraft(draft.Path(), makeDraft, durability, former) && MoveOver(draft.Path(), path, durability);
+  return WriteDraft(draft.Path(), makeDraft, durability, former) && MoveOver(draft.Path(), path, durability, former);
 }
 
 std::optional<std::pair<DWORD, uint64_t>> IdentityOf(const std::string& path) {
@@ -130,9 +138,9 @@ std::optional<CFile> CFile::Open(const std::string& path, Mode mode) {
 }
 
 uint64_t CFile::Size() const {
+  // A failure must not pass for an empty file, which a writer would then start at the beginning.
   LARGE_INTEGER size{};
-  GetFileSizeEx(Handle(), &size);
-  return size.QuadPart;
+  return GetFileSizeEx(Handle(), &size) ? size.QuadPart : UINT64_MAX;
 }
 
 bool CFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {

@@ -43,6 +43,8 @@ STDMETHODIMP COleControl::Close(DWORD) {
 }
 
 STDMETHODIMP COleControl::DoVerb(LONG verb, MSG*, IOleClientSite*, LONG, HWND parent, const RECT*) {
+  // The container may close us, or let go of us, within any call that we make to it.
+  const ComPtr<IUnknown> alive(Identity());
   return GuardCom([&] {
     switch (verb) {
       case OLEIVERB_INPLACEACTIVATE: return InPlaceActivate();
@@ -72,8 +74,8 @@ HRESULT COleControl::InPlaceActivate() {
     InPlaceDeactivate();
     return E_FAIL;
   }
-  m_site->ShowObject();
-  return S_OK;
+  if (const ComPtr<IOleClientSite> clientSite = m_site) clientSite->ShowObject();
+  return m_inPlaceSite ? S_OK : E_FAIL;
 }
 
 bool COleControl::PlaceWindow(HWND parent, const RECT& position) {
@@ -94,7 +96,8 @@ bool COleControl::EnsureWindow() {
 
 HRESULT COleControl::UIActivate() {
   if (const HRESULT status = InPlaceActivate(); FAILED(status) || m_uiActive) return status;
-  ThrowIfFailed(m_inPlaceSite->OnUIActivate());
+  ThrowIfFailed(ComPtr(m_inPlaceSite)->OnUIActivate());
+  if (!m_inPlaceSite) return E_FAIL;
   m_uiActive = true;
   AnnounceActiveObject(this);
   if (!IsChild(Handle(), GetFocus())) SetFocus(Handle());

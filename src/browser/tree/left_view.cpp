@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "framework/path.h"
 #include "framework/scope.h"
 #include "framework/text.h"
 #include "media/util/module_files.h"
@@ -106,10 +107,16 @@ std::string CQuorvaneLeftView::GetNodePath(HTREEITEM item) {
   return (parent ? GetNodePath(parent) + '\\' : "") + m_nodes[item].path;
 }
 
-// A root goes by its path, since a drive's text is its display name.
+// A local node's text is a display name, which for a drive or a translated folder is not what paths call it.
+std::string CQuorvaneLeftView::NameInPaths(HTREEITEM item) const {
+  const std::string& path = m_nodes.at(item).path;
+  if (!GetParentItem(item)) return path;
+  return IsLocal(item) ? GetFileNameExt(path) : GetItemText(item);
+}
+
 HTREEITEM CQuorvaneLeftView::FindChild(HTREEITEM parent, const std::string& name) const {
   for (const HTREEITEM child : ChildNodes(parent)) {
-    if ((parent ? GetItemText(child) : m_nodes.at(child).path) == name) return child;
+    if (NameInPaths(child) == name) return child;
   }
   return nullptr;
 }
@@ -152,7 +159,10 @@ void CQuorvaneLeftView::OpenChildByName(const std::string& name) {
   const HTREEITEM parent = m_shownItem;
   if (!parent) return;
   ExpandNode(parent);
-  if (const HTREEITEM child = FindChild(parent, name)) SelectItem(child);
+  const HTREEITEM child = FindChild(parent, name);
+  if (!child) return;
+  SelectItem(child);
+  OnSelChanged();  // it may have been selected already
 }
 
 // The same holds for showing a node. Of several quick changes only the last is shown.

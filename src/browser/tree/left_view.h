@@ -47,6 +47,7 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   bool IsUnlisted(HTREEITEM item) const;
   bool IsLocal(HTREEITEM item) const;
   HTREEITEM RootOf(HTREEITEM item) const;
+  std::string NameInPaths(HTREEITEM item) const;
   HTREEITEM FindChild(HTREEITEM parent, const std::string& name) const;
   // Lists the node first when it is unlisted.
   void ExpandNode(HTREEITEM item);

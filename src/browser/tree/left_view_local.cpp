@@ -60,11 +60,8 @@ void CQuorvaneLeftView::SelectFolder(const std::string& path) {
   HTREEITEM item = nullptr;
   for (const std::string& component : Split(TrimRight(path, "\\"), '\\')) {
     const std::vector<HTREEITEM> children = ChildNodes(item);
-    // A node's text may be a display name that is not the folder's own.
-    const auto match = std::ranges::find_if(children, [&](HTREEITEM child) {
-      const std::string& childPath = m_nodes.at(child).path;
-      return IsLocal(child) && CompareNoCase(item ? GetFileNameExt(childPath) : childPath, component) == 0;
-    });
+    const auto match = std::ranges::find_if(
+        children, [&](HTREEITEM child) { return IsLocal(child) && CompareNoCase(NameInPaths(child), component) == 0; });
     if (match == children.end()) return;
     item = *match;
     const ScopedValue quiet(m_suppressSelection, true);

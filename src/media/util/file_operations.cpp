@@ -19,6 +19,8 @@ std::string PathList(const Paths& paths) {
 bool RunOperation(HWND owner, UINT function, const Paths& sources, const Paths& targets, FILEOP_FLAGS flags) {
   if (sources.empty()) return true;
   const std::string from = PathList(sources), to = PathList(targets);
+  // A name that the code page cannot spell comes with question marks, and would match other files.
+  if ((from + to).find_first_of("*?") != std::string::npos) return false;
   SHFILEOPSTRUCT operation{.hwnd = owner,
                            .wFunc = function,
                            .pFrom = from.c_str(),

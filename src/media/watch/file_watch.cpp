@@ -17,6 +17,8 @@ std::vector<std::string> ListDriveRoots() {
     if (!drive.Has(SFGAO_REMOVABLE)) roots.push_back(WithoutTrailingSeparators(drive.ParsingName()));
     return true;
   });
+  // Newer systems list Documents and the like here too, and those lie on the drives.
+  std::erase_if(roots, [](const std::string& root) { return root.find(":\\") == 1; });
   return roots;
 }
 
