@@ -46,11 +46,6 @@ bool WriteDraft(const std::string& path, const DraftMaker& makeDraft, Durability
   return durability == Durability::kCached || file->Flush();
 }
 
-bool WasWrittenSince(const std::string& path, const FileStatus& former) {
-  const std::optional<FileStatus> now = GetFileStatus(path);
-  return now && (now->size != former.size || CompareFileTime(&now->modified, &former.modified) != 0);
-}
-
 // A file cannot be replaced while anyone reads it, and our thumbnail worker or a virus scanner may be doing just that.
 // If whoever we waited for was saving, that save stays.
 bool MoveOver(const std::string& draft, const std::string& path, Durability durability,
@@ -62,7 +57,7 @@ bool MoveOver(const std::string& draft, const std::string& path, Durability dura
     const DWORD error = GetLastError();
     if (tries == kTries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
     Sleep(kPause);
-    if (former && WasWrittenSince(path, *former)) return false;
+    if (WasWrittenSince(path, former)) return false;
   }
   return true;
 }
@@ -109,6 +104,11 @@ std::optional<FileStatus> GetFileStatus(const std::string& path) {
 bool IsSameFile(const std::string& a, const std::string& b) {
   const auto identity = IdentityOf(a);
   return identity && identity == IdentityOf(b);
+}
+
+bool WasWrittenSince(const std::string& path, const std::optional<FileStatus>& former) {
+  const std::optional<FileStatus> now = GetFileStatus(path);
+  return now && (!former || now->size != former->size || CompareFileTime(&now->modified, &former->modified) != 0);
 }
 
 bool SetFileTimes(const std::string& path, const FileStatus& status) {

@@ -31,6 +31,8 @@ std::optional<FileStatus> GetFileStatus(const std::string& path);
 inline bool PathExists(const std::string& path) { return GetFileStatus(path).has_value(); }
 // Whether both lead to one existing file, however they are spelt.
 bool IsSameFile(const std::string& a, const std::string& b);
+// Whether the file has come into being, or been written, since it had that status.
+bool WasWrittenSince(const std::string& path, const std::optional<FileStatus>& former);
 // Sets the three times of the status.
 bool SetFileTimes(const std::string& path, const FileStatus& status);
 

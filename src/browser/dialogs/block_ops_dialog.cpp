@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "framework/file.h"
 #include "framework/path.h"
+#include "framework/scope.h"
 #include "framework/text.h"
 #include "media/tags/canvas_tags.h"
 #include "module/host/host_window.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
-void ExportMessage(CTamsoApplication& host, HWND exportWindow, const BlockRecord& record) {
-  if (!GuardQuietly([&] { host.Open(record.oldPath); })) return;
-  ExportOrrelanMessage(exportWindow, static_cast<int>(record.newNumber), GetFolderPart(record.newPath));
+// A message that the host cannot open is passed over; false when it opened and was not written.
+bool ExportMessage(CTamsoApplication& host, HWND exportWindow, const BlockRecord& record) {
+  if (!GuardQuietly([&] { host.Open(record.oldPath); })) return true;
+  if (!ExportOrrelanMessage(exportWindow, static_cast<int>(record.newNumber), GetFolderPart(record.newPath)))
+    return false;
   if (g_options.MakeThumbnailsOnMsgSave) WriteThumbnailsTag(host, record.newPath);
+  return true;
 }
 
 }  // namespace
@@ -71,6 +75,9 @@ bool CBlockOpsDialog::ResolveConflicts() {
 }
 
 bool CBlockOpsDialog::Perform(const BlockTarget& target) {
+  // The shell and the host let messages run, which would leave this dialog open to a second click on OK.
+  EnableWindow(Handle(), FALSE);
+  const ScopeExit enable([this] { EnableWindow(Handle(), TRUE); });
   return m_records.empty() || (target.exporting ? Export() : Transfer());
 }
 
@@ -80,7 +87,9 @@ bool CBlockOpsDialog::Export() {
   if (!exportWindow) return false;
   for (const BlockRecord& record : m_records) {
     if (!m_view.Handle()) return false;
-    ExportMessage(m_document.Host(), exportWindow, record);
+    if (ExportMessage(m_document.Host(), exportWindow, record)) continue;
+    ShowMessage("Cannot write to " + record.newPath);
+    return false;
   }
   return true;
 }
@@ -92,10 +101,7 @@ bool CBlockOpsDialog::Transfer() {
     sources.push_back(record.oldPath);
     targets.push_back(record.newPath);
   }
-  // The shell's windows belong to the host's, which leaves this dialog open to a second click on OK meanwhile.
-  EnableWindow(Handle(), FALSE);
   const bool done = ShellTransfer(GetWindow(Handle(), GW_OWNER), m_operation, sources, targets, FOF_MULTIDESTFILES);
-  EnableWindow(Handle(), TRUE);
   if (done && m_operation == FileTransfer::kMove) AnnounceNewNames();
   return done;
 }

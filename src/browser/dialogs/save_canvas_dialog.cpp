@@ -57,8 +57,8 @@ bool CSaveCanvasDialog::SaveOrrelanMessage(const std::string& typedName) {
   const HWND exportWindow = MakeRoomFor(*name) ? FindExportWindow(m_document.Frame(), *this) : nullptr;
   if (!exportWindow) return false;
 
-  ExportOrrelanMessage(exportWindow, LeadingInteger(name->substr(1)), m_folder);
-  if (!PathExists(m_savedPath)) return Refuse("Cannot write to " + m_savedPath);
+  if (!ExportOrrelanMessage(exportWindow, LeadingInteger(name->substr(1)), m_folder))
+    return Refuse("Cannot write to " + m_savedPath);
   if (!m_inModuleFolder && g_options.MakeThumbnailsOnMsgSave) WriteThumbnailsTag(m_document.Host(), m_savedPath);
   return true;
 }

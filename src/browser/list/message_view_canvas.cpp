@@ -62,7 +62,7 @@ void CQuorvaneView::OnMakeThumbnails() {
   CTamsoApplication& host = Document().Host();
   for (const std::string& path : SelectedFiles()) {
     const bool written = IsTamsoMessageFile(path) ? UpdateHostMessage(host, path) : UpdateOrrelanMessage(host, path);
-    if (!Handle()) return;
+    if (!Handle() || !PumpWaitingMessages()) return;
     // The operator may have gone on to another folder meanwhile.
     IThumbnailPane* const pane = IsSameFolder(path, JoinPath(m_folder, {})) ? Frame().GetImageView() : nullptr;
     if (written && pane) pane->UpdateFile(path);

@@ -1,6 +1,8 @@
 #include "module/host/host_window.h"
 
 #include "framework/bytes.h"
+#include "framework/file.h"
+#include "framework/path.h"
 #include "framework/text.h"
 #include "resources/messages.h"
 
@@ -21,6 +23,17 @@ BOOL CALLBACK TestWindow(HWND window, LPARAM found) {
   return FALSE;
 }
 
+void SendExport(HWND messageWindow, int number, const std::string& folder) {
+  // The host's text object is one pointer to characters that follow a reference count, a length and a capacity.
+  constexpr int32_t kDoNotShare = -1;
+  const auto length = static_cast<int32_t>(folder.size());
+  ByteWriter block;
+  block.Little<int32_t>(kDoNotShare).Little<int32_t>(length).Little<int32_t>(length);
+  const size_t headerSize = block.Size();
+  const uint8_t* const text = block.ZeroTerminated(folder).View().data() + headerSize;
+  SendMessage(messageWindow, WM_ORRELAN_EXPORT, number, reinterpret_cast<LPARAM>(&text));
+}
+
 }  // namespace
 
 HWND AncestorOf(HWND window, int generations) {
@@ -34,13 +47,9 @@ HWND FindHostMessageWindow(HWND from) {
   return found;
 }
 
-void ExportOrrelanMessage(HWND messageWindow, int number, const std::string& folder) {
-  // The host's text object is one pointer to characters that follow a reference count, a length and a capacity.
-  constexpr int32_t kDoNotShare = -1;
-  const auto length = static_cast<int32_t>(folder.size());
-  ByteWriter block;
-  block.Little<int32_t>(kDoNotShare).Little<int32_t>(length).Little<int32_t>(length);
-  const size_t headerSize = block.Size();
-  const uint8_t* const text = block.ZeroTerminated(folder).View().data() + headerSize;
-  SendMessage(messageWindow, WM_ORRELAN_EXPORT, number, reinterpret_cast<LPARAM>(&text));
+bool ExportOrrelanMessage(HWND messageWindow, int number, const std::string& folder) {
+  const std::string path = JoinPath(folder, Format(".%04d", number));
+  const std::optional<FileStatus> before = GetFileStatus(path);
+  SendExport(messageWindow, number, folder);
+  return WasWrittenSince(path, before);
 }

@@ -12,5 +12,6 @@ HWND AncestorOf(HWND window, int generations);
 // host has no message open.
 HWND FindHostMessageWindow(HWND from);
 
-// Has the host write its open canvas as the graphics-machine message of that number in that folder.
-void ExportOrrelanMessage(HWND messageWindow, int number, const std::string& folder);
+// Has the host write its open canvas as the graphics-machine message of that number in that folder. The host gives
+// no answer, so the file tells whether it did.
+bool ExportOrrelanMessage(HWND messageWindow, int number, const std::string& folder);

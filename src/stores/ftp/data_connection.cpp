@@ -45,7 +45,8 @@ FtpDataConnection::FtpDataConnection(SOCKET control)
 
 FtpDataConnection::~FtpDataConnection() {
   m_stop.Set();
-  if (m_thread) WaitForSingleObject(m_thread.get(), INFINITE);
+  // The event ends a wait for the socket, but not one for a local file on a share that has gone.
+  while (m_thread && WaitForSingleObject(m_thread.get(), 100) == WAIT_TIMEOUT) CancelSynchronousIo(m_thread.get());
 }
 
 std::optional<std::string> FtpDataConnection::PortCommand() const {

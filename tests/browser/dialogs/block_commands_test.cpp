@@ -119,6 +119,14 @@ TEST_F(BlockCommands, ExportThroughTheHost) {
   ASSERT_TRUE(HasBlock());
 
   host.HideMessageWindow(false);
+  host.MakeFailing("Window.Export");
+  exportBlock();
+  EXPECT_EQ(ui::AnswerMessageBox(), "Cannot write to " + folder / "To\\.0003");
+  ui::WaitUntilIdle();
+  ASSERT_TRUE(HasBlock());
+
+  host.RestoreMembers();
+  host.ClearCalls();
   folder.Write("00000007.tms", "damaged");
   exportBlock();
   ui::WaitUntilIdle();

@@ -9,8 +9,9 @@
 inline constexpr size_t kPictureRowBytes = kThumbnailSize.width * 3;
 inline constexpr size_t kPictureBytes = kPictureRowBytes * kThumbnailSize.height;
 
-// For one folder. An image-list stream counts its pictures in 15 bits.
-inline constexpr size_t kMostFolderPictures = 32'000;
+// For one folder, since the address space is the host's. Beyond the first limit a message keeps only its first picture.
+inline constexpr size_t kMostCyclingPictures = 6'000;
+inline constexpr size_t kMostFolderPictures = 16'000;
 
 // "Loading" and "No Thumbnail Available", which begin every image list.
 using Placeholders = std::array<Bytes, 2>;

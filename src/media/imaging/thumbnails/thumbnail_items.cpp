@@ -16,6 +16,10 @@ std::string KeyOf(const std::string& path) { return FoldCase(GetFileNameExt(path
 
 size_t PictureCount(const SharedThumbnail& thumbnail) { return thumbnail ? thumbnail->pictures.size() : 0; }
 
+SharedThumbnail FirstPictureOf(const Thumbnail& all) {
+  return std::make_shared<Thumbnail>(Thumbnail{{all.pictures.front()}, all.hotSpot, all.videoRect});
+}
+
 }  // namespace
 
 PictureArea ThumbnailEntry::HotSpot() const {
@@ -87,12 +91,17 @@ ThumbnailEntry* ThumbnailItems::Accept(const ThumbnailResult& result) {
   entry->awaitedTicket = 0;
   entry->modificationTime = result.job.modificationTime;
   entry->offersMake = result.made.status == MadeThumbnail::Status::kNoTag;
-  SetThumbnail(*entry, result.made.thumbnail);
+  if (result.made.thumbnail || entry->offersMake)
+    SetThumbnail(*entry, result.made.thumbnail);
+  else
+    entry->modificationTime = 0;  // a former picture stays on show, but no visit will take it from the cache
   return entry;
 }
 
 void ThumbnailItems::SetThumbnail(ThumbnailEntry& entry, SharedThumbnail thumbnail) {
   m_pictureCount -= PictureCount(entry.thumbnail);
+  if (PictureCount(thumbnail) > 1 && m_pictureCount + PictureCount(thumbnail) > kMostCyclingPictures)
+    thumbnail = FirstPictureOf(*thumbnail);
   entry.thumbnail = m_pictureCount + PictureCount(thumbnail) <= kMostFolderPictures ? std::move(thumbnail) : nullptr;
   entry.shownPicture = 0;
   m_pictureCount += PictureCount(entry.thumbnail);
