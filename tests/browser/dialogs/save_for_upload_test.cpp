@@ -18,6 +18,7 @@ class FrameAroundHost final : public IBrowserFrame {
   bool ShowOrrelanView() override { return false; }
   bool ShowTavrixView() override { return false; }
   void AddFavoriteName(const std::string&) override {}
+  void AddToPrintControl(const std::vector<std::string>&) override {}
 };
 
 }  // namespace
