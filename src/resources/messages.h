@@ -35,6 +35,7 @@ inline constexpr UINT WM_DROP_MESSAGE = WM_USER + 42;
 // Still-server client
 inline constexpr UINT WM_TAVRIX_THUMBNAIL = WM_USER + 44;
 inline constexpr UINT WM_TAVRIX_RECORD = WM_USER + 45;
+inline constexpr UINT WM_TAVRIX_NO_IMAGE = WM_USER + 46;
 inline constexpr UINT WM_TAVRIX_LIST_DONE = WM_USER + 47;
 inline constexpr UINT WM_TAVRIX_IMAGE = WM_USER + 48;
 inline constexpr UINT WM_TAVRIX_PROGRESS = WM_USER + 49;
