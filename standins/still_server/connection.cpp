@@ -1,6 +1,7 @@
 #include "standins/still_server/connection.h"
 
 #include <algorithm>
+#include <utility>
 #include <thread>
 
 namespace standin {
@@ -65,8 +66,8 @@ void StillConnection::ReceiveMore() {
 }
 
 std::string StillConnection::Take(size_t count) {
-  std::string taken = m_unread.substr(0, count);
-  m_unread.erase(0, count);
+  std::string taken = std::exchange(m_unread, m_unread.substr(count));
+  taken.resize(count);
   const std::scoped_lock lock(m_lock);
   if (count <= kLongestText) m_transcript += taken;
   return taken;

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "framework/text.h"
 #include "standins/still_server/still.h"
 

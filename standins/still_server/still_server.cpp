@@ -217,8 +217,10 @@ void StillServer::ReceiveStill(Client& client, const std::string& command) {
   Still still = ReadUploadHeader(client.connection);
   Reply(client, "header", kGoOn);
   const std::string pixels = client.connection.Read(size_t{4} * size.cx * size.cy);
-  still.picture = Picture::FromBytes(size.cx, size.cy, "RGBA", AsBytes(pixels));
-  Put(std::move(still));
+  if (m_keepsUploads) {
+    still.picture = Picture::FromBytes(size.cx, size.cy, "RGBA", AsBytes(pixels));
+    Put(std::move(still));
+  }
   Reply(client, "pixels", kGoOn);
 }
 

@@ -42,6 +42,7 @@ class StillServer {
 
   void SplitReplies(size_t pieceSize, std::chrono::milliseconds pause = {});
   void Arrange(Mishap mishap);
+  void DiscardUploads() { m_keepsUploads = false; }
 
   // What clients have said, one text for each connection. Large blocks of pixels are left out.
   std::vector<std::string> Transcripts() const;
@@ -91,6 +92,7 @@ class StillServer {
   const std::string m_address;
   UniqueSocket m_listener;
   std::atomic<bool> m_stopping = false;
+  std::atomic<bool> m_keepsUploads = true;
   std::atomic<int> m_openConnections = 0;
 
   mutable std::mutex m_lock;

@@ -31,7 +31,7 @@ std::array<int, 3> ThreeNumbers(std::string_view text, char separator) {
   constexpr int kLargest = 99'999;
   std::vector<std::string> parts = Split(text, separator);
   parts.resize(3);
-  const auto number = [&parts](size_t index) { return std::clamp(LeadingInteger(parts[index]), -kLargest, kLargest); };
+  const auto number = [&](size_t index) { return std::clamp(LeadingInteger(parts[index]), -kLargest, kLargest); };
   return {number(0), number(1), number(2)};
 }
 

@@ -1,6 +1,7 @@
 #include "stores/tavrix/replies.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/text.h"
 

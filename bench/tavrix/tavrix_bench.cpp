@@ -1,0 +1,129 @@
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include "bench/measure.h"
+#include "framework/file.h"
+#include "framework/text.h"
+#include "resources/messages.h"
+#include "standins/still_server/still_server.h"
+#include "stores/tavrix/tavrix_socket.h"
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kWidth = 1920, kHeight = 1080;
+
+// The floor: blocking calls, and no understanding of what they carry.
+class BareClient {
+ public:
+  explicit BareClient(const std::string& address) {
+    sockaddr_in server{.sin_family = AF_INET, .sin_port = htons(CTavrixSocket::kPort)};
+    server.sin_addr.s_addr = inet_addr(address.c_str());
+    EXPECT_EQ(connect(m_socket.Get(), reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+    const BOOL on = TRUE;
+    setsockopt(m_socket.Get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+  }
+
+  Bytes Ask(std::string_view request, size_t replySize) {
+    EXPECT_EQ(send(m_socket.Get(), request.data(), static_cast<int>(request.size()), 0), std::ssize(request));
+    Bytes reply;
+    reply.reserve(replySize);
+    for (char block[CTavrixSocket::kBlockSize]; reply.size() < replySize;) {
+      const int received = recv(m_socket.Get(), block, sizeof block, 0);
+      if (received <= 0) throw std::runtime_error("The server has hung up");
+      reply.insert(reply.end(), block, block + received);
+    }
+    return reply;
+  }
+
+ private:
+  UniqueSocket m_socket{socket(AF_INET, SOCK_STREAM, 0)};
+};
+
+// Runs a message loop like a host's.
+class Waiter : public CWnd {
+ public:
+  Waiter() { Create(HWND_MESSAGE, {.style = 0}); }
+
+  void WaitFor(UINT message, int count = 1) {
+    m_counts.clear();
+    for (MSG next; m_counts[message] < count && GetMessage(&next, nullptr, 0, 0);) DispatchMessage(&next);
+  }
+
+ private:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    ++m_counts[message];
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+  std::map<UINT, int> m_counts;
+};
+
+standin::Picture Gradient(int width, int height) {
+  return standin::Picture::Generate(width, height, [](int x, int y) -> uint32_t { return x * 0x10203 + y * 0x30100; });
+}
+
+class Stills : public testing::Test {
+ protected:
+  standin::StillServer server;
+  Waiter window;
+  CTavrixSocket client;
+};
+
+TEST_F(Stills, AreListedFromTheCache) {
+  constexpr int kCount = 500;
+  for (int number = 1; number <= kCount; ++number) server.Put({Format(".%04d", number), Gradient(100, 75)});
+  const size_t recordSize = server.Find(".0001")->RecordReply().size();
+
+  const auto list = [&] {
+    client.ListStills({.maximum = kCount, .server = server.Address()}, window.Handle());
+    window.WaitFor(WM_TAVRIX_THUMBNAIL, kCount);
+  };
+  const auto listBare = [&] {
+    BareClient bare(server.Address());
+    bare.Ask("DBList STILL 500 First\r\n", 10 + 6 * kCount + 2);
+    for (int number = 1; number <= kCount; ++number) {
+      bare.Ask(Format("DBQuery %d STILL\r\n", number), recordSize);
+      ASSERT_TRUE(ReadWholeFile(Format(R"(C:\TavrixCache\127.0.0.1\%04d.jpg)", number), 1 << 20));
+    }
+  };
+  list();
+  bench::ReportRatio("Listing 500 cached stills", bench::BestOf(kRuns, list), "a bare client",
+                     bench::BestOf(kRuns, listBare), 3);
+  EXPECT_EQ(server.CountOf("ReceiveImage"), kCount);
+}
+
+TEST_F(Stills, AreFetched) {
+  server.Put({".1", Gradient(kWidth, kHeight)});
+  const auto fetch = [&] {
+    client.RequestImage(".1", server.Address(), window.Handle());
+    window.WaitFor(WM_TAVRIX_IMAGE);
+  };
+  const auto fetchBare = [&] {
+    BareClient(server.Address()).Ask("ReceiveImage RGBA STILL .1\r\n", sizeof "1920x1080" + 4 * kWidth * kHeight);
+  };
+  bench::ReportRatio("Fetching a 1920 x 1080 still", bench::BestOf(kRuns, fetch), "a bare socket loop",
+                     bench::BestOf(kRuns, fetchBare), 2);
+}
+
+TEST_F(Stills, AreSent) {
+  server.SetResolution(kWidth, kHeight);
+  const Bytes pixels = Gradient(kWidth, kHeight).ToBytes("RGBA");
+  const RecordTexts texts{".1"};
+  const auto upload = [&] {
+    client.UpdateStill(server.Address(), texts, pixels, window.Handle());
+    window.WaitFor(WM_TAVRIX_UPDATE_DONE);
+  };
+  const auto uploadBare = [&] {
+    BareClient bare(server.Address());
+    for (const std::string& text : {std::string(kUploadCommand), *UploadHeader(texts)}) bare.Ask(text, 1);
+    bare.Ask(AsText(pixels), 1);
+  };
+  // The server's work on the still would hide ours.
+  server.DiscardUploads();
+  bench::ReportRatio("Sending a 1920 x 1080 still", bench::BestOf(kRuns, upload), "a bare socket loop",
+                     bench::BestOf(kRuns, uploadBare), 2);
+}
+
+}  // namespace
