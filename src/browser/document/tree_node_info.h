@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "stores/tavrix/query.h"
+
 enum class NodeKind {
   kLocal = 0,
   kGraphicsMachine = 1,  // also every remote folder, below an FTP server too
@@ -23,6 +25,6 @@ struct TreeNodeInfo {
   std::string defaultFolder;
   std::string folderOption;
 
-  // CONNECT: the saved search of a still-server node
+  CTavrixQuery query;  // of a still-server folder
   bool isRoot = false;  // whether a still-server node is the connection itself; set when it is shown
 };

@@ -26,6 +26,11 @@ class IFolderTree {
   virtual HTREEITEM FindNodeByPath(const std::string& path) = 0;
   virtual void DeleteNodeTree(HTREEITEM item) = 0;
 
+  virtual HTREEITEM AddTavrixFolder(HTREEITEM parent, const std::string& name, const CTavrixQuery& query) = 0;
+  virtual void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) = 0;
+  // Stores all the folders of the still server that the node belongs to.
+  virtual bool SaveTavrixFolders(HTREEITEM item) = 0;
+
  protected:
   ~IFolderTree() = default;
 };

@@ -53,7 +53,7 @@ bool CQuorvaneChildFrame::OnCreateClient() {
 
   // CONNECT: the graphics-machine view
 
-  // CONNECT: the still-server view
+  if (!m_tavrixView.CreateList(m_wndInnerSplitter, false)) return false;
 
   return true;
 }
@@ -86,9 +86,7 @@ bool CQuorvaneChildFrame::ShowOrrelanView() {
   return false;  // CONNECT: ShowRemoteView with the graphics-machine view
 }
 
-bool CQuorvaneChildFrame::ShowTavrixView() {
-  return false;  // CONNECT: ShowRemoteView with the still-server view
-}
+bool CQuorvaneChildFrame::ShowTavrixView() { return ShowRemoteView(m_tavrixView); }
 
 bool CQuorvaneChildFrame::ShowRemoteView(CListCtrl& view) {
   if (IThumbnailPane* const pane = GetImageView()) pane->Clear();

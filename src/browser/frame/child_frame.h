@@ -8,6 +8,7 @@
 #include "framework/current_object.h"
 #include "framework/splitter.h"
 #include "media/imaging/thumbnails/image_view.h"
+#include "stores/views/tavrix_view.h"
 
 // The browser: a toolbar above the tree and the right-hand list, which stand above the thumbnail pane. It owns the
 // document and every view, and is the one place that knows them all.
@@ -73,7 +74,7 @@ class CQuorvaneChildFrame final : public CWnd, public IBrowserFrame {
 
   // CONNECT: the graphics-machine view
 
-  // CONNECT: the still-server view
+  CQuorvaneTavrixView m_tavrixView{m_document};
 
   CListCtrl* m_rightPane = &m_messageView;
 };

@@ -4,6 +4,7 @@
 
 #include "browser/document/browser_document.h"
 #include "module/options/connection_record.h"
+#include "stores/tavrix/stored_folders.h"
 
 class ShellItem;
 
@@ -31,6 +32,9 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   std::string GetNodePath(HTREEITEM item) override;
   HTREEITEM FindNodeByPath(const std::string& path) override;
   void DeleteNodeTree(HTREEITEM item) override { DeleteItem(item); }
+  HTREEITEM AddTavrixFolder(HTREEITEM parent, const std::string& name, const CTavrixQuery& query) override;
+  void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) override;
+  bool SaveTavrixFolders(HTREEITEM item) override;
 
   void OnInitialUpdate() override;
   void OnUpdate(int hint, const CObject& details) override;
@@ -81,7 +85,10 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
 
   // CONNECT: the folders of FTP servers and graphics machines
 
-  // CONNECT: the stored folders of still servers
+  // left_view_tavrix.cpp: the stored folders of still servers
+  void LoadTavrixFolders(HTREEITEM connection);
+  HTREEITEM EnsureFolderPath(HTREEITEM connection, const std::vector<std::string>& names);
+  void WriteFolderNodes(HTREEITEM parent, std::vector<StoredFolder>& folders);
 
   CQuorvaneDoc& m_document;
   UniqueImageList m_imageList;

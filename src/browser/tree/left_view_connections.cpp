@@ -24,8 +24,7 @@ void CQuorvaneLeftView::InsertConnectionNode(const FtpConnectionRecord& connecti
                                  {connection.name, kind, connection.address, connection.user, connection.password,
                                   connection.defaultFolder, connection.folderOption},
                                  image);
-  if (kind != NodeKind::kStillServer) AddPlaceholder(item);
-  // CONNECT: LoadTavrixFolders
+  kind == NodeKind::kStillServer ? LoadTavrixFolders(item) : AddPlaceholder(item);
 }
 
 // Such as D/Shows/; empty for the connection itself.
