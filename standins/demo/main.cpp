@@ -6,6 +6,7 @@
 #include "framework/path.h"
 #include "standins/host/host.h"
 #include "standins/samples/samples.h"
+#include "standins/still_server/samples.h"
 
 using namespace standin;
 using namespace std::chrono_literals;
@@ -44,7 +45,12 @@ void SaveScreenshot(Host& host, const std::string& path) {
 void RunDemo(Host& host, const char* screenshot) {
   RegisterModule(ModulePath());
   if (!PathExists(kSamples)) WriteSamples(kSamples);
-  if (!ReadSetting("LastOpenFolder")) PresetSettings();
+  StillServer stillServer("127.0.0.2");
+  PutSampleStills(stillServer);
+  if (!ReadSetting("LastOpenFolder")) {
+    PresetSettings();
+    PresetSampleConnection(stillServer);
+  }
   host.LoadPlugin();
   if (const std::string message = JoinPath(kSamples, "00000001.tms"); PathExists(message)) host.Open(message);
   host.PickMenuItem(kBrowserMenuItem);

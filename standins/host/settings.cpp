@@ -36,6 +36,12 @@ void WriteSetting(const std::string& key, const Setting& value, const std::strin
     Store(section, key, REG_DWORD, &std::get<long>(value), sizeof(long));
 }
 
+void AddConnection(const std::string& record) {
+  const long count = std::get<long>(ReadSetting("FTPConnectionCount").value_or(0L));
+  WriteSetting("FTPConnection_" + std::to_string(count), record);
+  WriteSetting("FTPConnectionCount", count + 1);
+}
+
 void ClearSettings() { RegDeleteTree(HKEY_CURRENT_USER, kHostKey); }
 
 }  // namespace standin

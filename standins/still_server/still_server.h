@@ -104,7 +104,4 @@ class StillServer {
   std::thread m_acceptor;
 };
 
-// Landscapes and title cards, for the demonstration.
-void PutSampleStills(StillServer& server);
-
 }  // namespace standin

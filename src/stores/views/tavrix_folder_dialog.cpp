@@ -126,7 +126,7 @@ std::optional<SearchCondition> CTavrixFolderDialog::EnteredCondition() {
 
 // Row -1 stands for the end.
 int CTavrixFolderDialog::InsertCondition(int row, SearchCondition condition) {
-  if (m_conditions.empty()) condition.join = " ";
+  if (m_conditions.empty()) condition.join = ' ';
   if (row < 0) row = static_cast<int>(m_conditions.size());
   const std::string& text = *m_conditions.insert(m_conditions.begin() + row, condition.ToText());
   SendToItem(IDC_TAVRIX_CONDITIONS, LB_INSERTSTRING, row, text.c_str());

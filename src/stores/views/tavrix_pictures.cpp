@@ -2,25 +2,25 @@
 
 #include "framework/error.h"
 #include "framework/file.h"
-#include "framework/path.h"
 #include "framework/scope.h"
-#include "framework/text.h"
 #include "imagekit/color.h"
 #include "imagekit/jpeg.h"
 #include "imagekit/resize.h"
 #include "imagekit/transform.h"
+#include "media/imaging/image_format.h"
 
 namespace {
 
 constexpr int kJpegQuality = 95;
 
-std::optional<Bytes> Encode(const imagekit::Image& still, const std::string& extension) {
-  const std::string type = ToUpper(extension);
-  if (type == ".TGA") return imagekit::WriteTGA(still);
-  if (type == ".TIF" || type == ".TIFF") return imagekit::WriteTIFF(still);
-  if (type == ".JPG" || type == ".JPEG") return imagekit::WriteJPEG(still, {.quality = kJpegQuality});
-  if (type == ".BMP") return imagekit::WriteBMP(imagekit::ToRGB(still));
-  return std::nullopt;
+std::optional<Bytes> Encode(const imagekit::Image& still, const std::string& name) {
+  switch (TraitsOf(FormatFromExtension(name)).type) {
+    case imagekit::FileType::kTGA: return imagekit::WriteTGA(still);
+    case imagekit::FileType::kTIFF: return imagekit::WriteTIFF(still);
+    case imagekit::FileType::kJPEG: return imagekit::WriteJPEG(still, {.quality = kJpegQuality});
+    case imagekit::FileType::kBMP: return imagekit::WriteBMP(imagekit::ToRGB(still));
+    default: return std::nullopt;
+  }
 }
 
 struct CanvasFormat {
@@ -83,8 +83,8 @@ void InvertAlpha(imagekit::Image& still) {
 bool WriteStillFile(const imagekit::Image& still, const std::string& path, const std::string& otherExtension) {
   std::optional<Bytes> contents;
   imagekit::Attempt([&] {
-    contents = Encode(still, GetExtension(path));
-    if (!contents) contents = Encode(still, otherExtension);
+    contents = Encode(still, path);
+    if (!contents) contents = Encode(still, path + otherExtension);
   });
   return contents && ReplaceFileWith(path, *contents);
 }

@@ -1,0 +1,77 @@
+#include "tests/stores/views/tavrix_test.h"
+
+using standin::Mishap;
+using testing::ElementsAre;
+
+namespace {
+
+using TavrixListingTest = TavrixTest;
+
+TEST_F(TavrixListingTest, ShowsRecordsAndSortsThemBelowTheFolders) {
+  OpenStore();
+  EXPECT_THAT(List().Row(".9"),
+              ElementsAre(".9", "Zebra", "1/2/2004 9:05 AM", "Sports", "", "three", "", "", "", "", "eight"));
+  List().Choose({}, "New Folder...");
+  ui::Click(ui::WaitForWindow("Tavrix Folder"), IDOK);
+  List().WaitForNames({".9", ".10", "New Folder"});
+
+  const std::pair<const char*, ui::Texts> clicks[] = {{"Description", {"New Folder", ".10", ".9"}},
+                                                      {"ID", {"New Folder", ".9", ".10"}},
+                                                      {"Modified", {"New Folder", ".10", ".9"}},
+                                                      {"Modified", {"New Folder", ".9", ".10"}}};
+  for (const auto& [column, order] : clicks) {
+    List().ClickHeader(column);
+    List().WaitForNames(order);
+  }
+}
+
+TEST_F(TavrixListingTest, AsksForTheResolutionUntilItHasComeAndThenNoMore) {
+  server.Arrange({"ResolutionQuery", Mishap::kStall, 4});
+  Configure("Same", server.Address());
+  Configure("Nowhere", "");
+  OpenBrowser();
+  Tree().Select({"Same"});
+  WaitForCommands("ResolutionQuery", 1);
+  List().Choose({}, "Save Canvas...");
+  EXPECT_THAT(ui::AnswerMessageBox(), testing::HasSubstr("resolution"));
+
+  Tree().Select({"Store"});
+  List().WaitForNames({".9", ".10"});
+  Tree().Select({"Same"});
+  WaitForCommands("DBList", 2);
+  EXPECT_EQ(server.CountOf("ResolutionQuery"), 2);
+
+  Tree().Select({"Nowhere"});
+  List().WaitForNames({});
+  List().Choose({}, "Save Canvas...");
+  EXPECT_THAT(ui::AnswerMessageBox(), testing::HasSubstr("resolution"));
+}
+
+TEST_F(TavrixListingTest, StalledListingEndsWithTheFolderOrTheBrowser) {
+  standin::AddConnection("Files^127.0.0.9^Server^^^Never Use Default^");
+  OpenBrowser();
+  const ui::Texts local = Tree().SelectedPath();
+  const std::function<void()> waysOut[] = {[&] { Tree().Select(local); }, [&] { Tree().Select({"Files"}); },
+                                           [&] { CloseBrowser(); }};
+  int listings = 0;
+  for (const auto& leave : waysOut) {
+    server.Arrange({"ReceiveImage RGBA STILL TN", Mishap::kStall, 100});
+    Tree().Select({"Store"});
+    WaitForCommands("ReceiveImage", ++listings);
+    List().WaitForNames({".9"});
+    leave();
+    WaitForConnections(0);
+  }
+}
+
+TEST_F(TavrixListingTest, BrowserClosesWhileRecordsPourIn) {
+  for (int number = 100; number < 190; ++number) server.Put({Format(".%d", number), picture});
+  server.SplitReplies(2000, std::chrono::milliseconds(5));
+  OpenBrowser();
+  Tree().Select({"Store"});
+  WaitForCommands("DBQuery", 3);
+  CloseBrowser();
+  WaitForConnections(0);
+}
+
+}  // namespace
