@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The name is taken by a function of ours in path.h.
+#undef GetFileTitle
+
 // The system's dialog for opening or saving one file.
 class CFileDialog {
  public:

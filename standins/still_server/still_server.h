@@ -2,8 +2,6 @@
 // client down. It shares no protocol code with the module. See docs/still-server.md.
 #pragma once
 
-#include <winsock2.h>
-
 #include <atomic>
 #include <list>
 #include <map>

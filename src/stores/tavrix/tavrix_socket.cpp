@@ -82,6 +82,7 @@ void CTavrixSocket::Disconnect() {
   m_reply = NoReply();
   m_fetch.reset();
   m_upload = {};
+  m_stopwatch.KeepLogOpen(false);
 }
 
 void CTavrixSocket::Begin(HWND window) {
@@ -145,7 +146,9 @@ void CTavrixSocket::Parse(ListReply& reply, ByteReader& packet) {
 }
 
 void CTavrixSocket::QueryNextRecord() {
-  if (m_recordIndex == m_records.size()) return;
+  const bool goesOn = m_recordIndex < m_records.size();
+  m_stopwatch.KeepLogOpen(goesOn);
+  if (!goesOn) return;
   const CTavrixFileInfo& listed = m_records[m_recordIndex];
   SendCommand(RecordCommand(listed.id, m_kindWord), RecordReply(listed));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <winsock2.h>
-
 #include "browser/document/sorted_list_view.h"
 #include "stores/tavrix/tavrix_socket.h"
 #include "stores/views/tavrix_transfer_dialogs.h"

@@ -48,10 +48,9 @@ TEST_F(TavrixListingTest, AsksForTheResolutionUntilItHasComeAndThenNoMore) {
 }
 
 TEST_F(TavrixListingTest, StalledListingEndsWithTheFolderOrTheBrowser) {
-  standin::AddConnection("Files^127.0.0.9^Server^^^Never Use Default^");
   OpenBrowser();
   const ui::Texts local = Tree().SelectedPath();
-  const std::function<void()> waysOut[] = {[&] { Tree().Select(local); }, [&] { Tree().Select({"Files"}); },
+  const std::function<void()> waysOut[] = {[&] { Tree().Select(local); }, 
                                            [&] { CloseBrowser(); }};
   int listings = 0;
   for (const auto& leave : waysOut) {

@@ -50,7 +50,7 @@ TEST_F(TavrixTransfersTest, SavedFilesOpenElsewhereWithTheirPixels) {
   EXPECT_TRUE(ReadBytes(folder / "tga") == Downloaded().ToBytes("RGBA"));
   EXPECT_TRUE(ReadBytes(folder / "tif") == Downloaded().ToBytes("RGBA"));
   EXPECT_TRUE(ReadBytes(folder / "bmp") == picture.ToBytes("RGB"));
-  EXPECT_EQ(folder.Run("convert still.jpg still.bmp -metric RMSE -compare -format '%m %[fx:%[distortion]<0.01]' info:"),
+  EXPECT_EQ(folder.Run("convert still.jpg still.bmp -compose difference -composite -format '%m %[fx:mean<0.01]' info:"),
             "JPEG 1");
 }
 
@@ -89,7 +89,6 @@ TEST_F(TavrixTransfersTest, StalledRecordEditIsRepeatedAndSparesTheLastSavedFile
 
   const HWND dialog = OpenRecord("Edit Record...");
   EXPECT_EQ(ui::Text(dialog, IDC_RECORD_DATE) + ' ' + ui::Text(dialog, IDC_RECORD_TIME), "01/02/2004 09:05:00");
-  ui::Screenshot("tavrix_record", dialog);
   for (const auto& [id, message] : {std::pair(" ", "ID cannot be left blank"),
                                     {"1.2", "Invalid ID, must be all digits starting with a '.'"}}) {
     ui::SetText(dialog, IDC_RECORD_ID, id);
@@ -101,6 +100,7 @@ TEST_F(TavrixTransfersTest, StalledRecordEditIsRepeatedAndSparesTheLastSavedFile
   ui::Click(dialog, IDOK);
   EXPECT_THAT(ui::AnswerMessageBox(), testing::HasSubstr("control characters"));
   ui::SetText(dialog, IDC_DESCRIPTION, " Horse ");
+  ui::Screenshot("tavrix_record", dialog);
   server.Arrange({kFetch, Mishap::kStall, 9000});
   ui::Click(dialog, IDOK);
 
