@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DecodeStoredFolders(EncodeStoredFolders(folders)) != folders) std::abort();
   for (const StoredFolder& folder : folders) {
     const std::optional<Listing> listing = ListingFor(folder.query);
-    if (folder.Names("S").empty() || (listing && HasControlCharacter(TrimRight(listing->command, "\r\n")))) std::abort();
+    if (folder.Names("S").empty() || (listing && HasControlCharacter(TrimRight(listing->command, "\r\n"))))
+      std::abort();
   }
   return 0;
 }

@@ -1,8 +1,8 @@
 #include "standins/still_server/connection.h"
 
 #include <algorithm>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace standin {
 namespace {

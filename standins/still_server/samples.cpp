@@ -1,12 +1,12 @@
 #include "standins/still_server/samples.h"
 
-#include "framework/text.h"
-#include "standins/samples/samples.h"
-#include "standins/host/settings.h"
 #include "framework/archive.h"
 #include "framework/registry.h"
+#include "framework/text.h"
 #include "standins/host/message_file.h"
 #include "standins/host/scene.h"
+#include "standins/host/settings.h"
+#include "standins/samples/samples.h"
 
 namespace standin {
 namespace {
@@ -15,9 +15,12 @@ constexpr char kConnectionName[] = "Still Store";
 
 Still SampleStill(int number, Picture picture, const std::string& description, const std::string& category) {
   for (uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
-  return {Format(".%04d", number),           std::move(picture),
-          description,                       {category, "Brindlecove"},
-          Format("3/%d/2004", number % 28 + 1), Format("%d:%d:00", 7 + number * 3 % 16, number * 17 % 60)};
+  return {Format(".%04d", number),
+          std::move(picture),
+          description,
+          {category, "Brindlecove"},
+          Format("3/%d/2004", number % 28 + 1),
+          Format("%d:%d:00", 7 + number * 3 % 16, number * 17 % 60)};
 }
 
 // A search for the stills whose first field is the folder's name.
@@ -48,7 +51,8 @@ void PresetSampleConnection(const StillServer& server) {
   CArchive folders;
   folders.Write<int32_t>(2);
   for (const char* name : {"Titles", "Weather"}) WriteFolder(folders, name, server.Address());
-  WriteRegistryBytes(HKEY_CURRENT_USER, R"(Software\Morvek\Tamso\Brindlecove\Tavrix)", kConnectionName, folders.Stored());
+  WriteRegistryBytes(HKEY_CURRENT_USER, R"(Software\Morvek\Tamso\Brindlecove\Tavrix)", kConnectionName,
+                     folders.Stored());
 }
 
 }  // namespace standin

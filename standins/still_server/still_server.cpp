@@ -25,7 +25,8 @@ UniqueSocket Listen(const std::string& address) {
   const sockaddr_in port = PortOn(address);
   const BOOL on = TRUE;
   setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
-  if (!address.starts_with("127.") || bind(listener.Get(), reinterpret_cast<const sockaddr*>(&port), sizeof port) != 0 ||
+  if (!address.starts_with("127.") ||
+      bind(listener.Get(), reinterpret_cast<const sockaddr*>(&port), sizeof port) != 0 ||
       listen(listener.Get(), SOMAXCONN) != 0)
     throw std::runtime_error("The still server cannot listen on " + address);
   return listener;
@@ -69,7 +70,8 @@ void StillServer::Put(Still still) {
   const Picture& picture = still.picture;
   const bool isSmall = picture.width <= kThumbnailSize.cx;
   const auto entry = std::make_shared<const Entry>(
-      still, PictureReply(picture), PictureReply(isSmall ? picture : picture.Scaled(kThumbnailSize.cx, kThumbnailSize.cy)));
+      still, PictureReply(picture),
+      PictureReply(isSmall ? picture : picture.Scaled(kThumbnailSize.cx, kThumbnailSize.cy)));
   const std::scoped_lock lock(m_lock);
   m_entries[still.Number()] = entry;
 }
@@ -115,7 +117,8 @@ std::vector<std::string> StillServer::Transcripts() const {
 
 int StillServer::CountOf(const std::string& command) const {
   const std::scoped_lock lock(m_lock);
-  return static_cast<int>(std::ranges::count_if(m_commands, [&](const auto& said) { return said.starts_with(command); }));
+  return static_cast<int>(
+      std::ranges::count_if(m_commands, [&](const auto& said) { return said.starts_with(command); }));
 }
 
 void StillServer::AcceptClients() {

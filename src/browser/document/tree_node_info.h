@@ -25,6 +25,6 @@ struct TreeNodeInfo {
   std::string defaultFolder;
   std::string folderOption;
 
-  CTavrixQuery query;  // of a still-server folder
+  CTavrixQuery query;   // of a still-server folder
   bool isRoot = false;  // whether a still-server node is the connection itself; set when it is shown
 };

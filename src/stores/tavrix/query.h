@@ -14,9 +14,9 @@ struct SearchWord {
 };
 
 inline constexpr SearchWord kSearchFields[] = {
-    {"Description", "Desc"},  {"User Field 1", "Fld1"}, {"User Field 2", "Fld2"}, {"User Field 3", "Fld3"},
-    {"User Field 4", "Fld4"}, {"User Field 5", "Fld5"}, {"User Field 6", "Fld6"}, {"User Field 7", "Fld7"},
-    {"User Field 8", "Fld8"}, {"Width", "Width"},       {"Height", "Height"},     {"Creation Date", "CRDate"},
+    {"Description", "Desc"},    {"User Field 1", "Fld1"}, {"User Field 2", "Fld2"}, {"User Field 3", "Fld3"},
+    {"User Field 4", "Fld4"},   {"User Field 5", "Fld5"}, {"User Field 6", "Fld6"}, {"User Field 7", "Fld7"},
+    {"User Field 8", "Fld8"},   {"Width", "Width"},       {"Height", "Height"},     {"Creation Date", "CRDate"},
     {"Creation Time", "CRTime"}};
 
 inline constexpr SearchWord kSearchOperators[] = {

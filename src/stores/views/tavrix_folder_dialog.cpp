@@ -171,4 +171,6 @@ LRESULT CTavrixFolderDialog::SendToItem(int id, UINT message, WPARAM wParam, con
   return SendMessage(Item(id), message, wParam, PackParameter(data));
 }
 
-int CTavrixFolderDialog::SelectedRow() const { return static_cast<int>(SendToItem(IDC_TAVRIX_CONDITIONS, LB_GETCURSEL)); }
+int CTavrixFolderDialog::SelectedRow() const {
+  return static_cast<int>(SendToItem(IDC_TAVRIX_CONDITIONS, LB_GETCURSEL));
+}

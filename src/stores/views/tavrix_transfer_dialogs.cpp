@@ -10,7 +10,8 @@ void CTransferNotice::Open(const CWnd& owner) {
   CreateModeless();
 }
 
-CGetFileDialog::CGetFileDialog(std::function<void()> cancel) : CTransferNotice(IDD_TAVRIX_GET_FILE, std::move(cancel)) {}
+CGetFileDialog::CGetFileDialog(std::function<void()> cancel)
+    : CTransferNotice(IDD_TAVRIX_GET_FILE, std::move(cancel)) {}
 
 // Each change repaints the bar, so it moves in steps of a hundredth.
 void CGetFileDialog::SetProgress(size_t received, size_t expected) {
@@ -21,7 +22,8 @@ void CGetFileDialog::SetProgress(size_t received, size_t expected) {
   SendMessage(bar, PBM_SETPOS, received, 0);
 }
 
-CPutFileDialog::CPutFileDialog(std::function<void()> cancel) : CTransferNotice(IDD_TAVRIX_PUT_FILE, std::move(cancel)) {}
+CPutFileDialog::CPutFileDialog(std::function<void()> cancel)
+    : CTransferNotice(IDD_TAVRIX_PUT_FILE, std::move(cancel)) {}
 
 void CPutFileDialog::SetName(const char* name) {
   SetItemText(IDC_PUT_FILE_TEXT, Format("Sending %s, Please Wait...", name));

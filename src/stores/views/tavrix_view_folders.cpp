@@ -1,10 +1,9 @@
 // The folders that the operator defines. The tree may change while a dialog is open, so each command looks at it again
 // afterwards.
-#include "stores/views/tavrix_view.h"
-
 #include "framework/text.h"
 #include "media/util/file_names.h"
 #include "stores/views/tavrix_folder_dialog.h"
+#include "stores/views/tavrix_view.h"
 
 void CQuorvaneTavrixView::OnNewFolder() {
   const HTREEITEM parent = ShownNode();

@@ -1,12 +1,11 @@
 // Fetching, editing and sending stills. There is one transfer at a time: a new one ends the one before.
-#include "stores/views/tavrix_view.h"
-
 #include <ctime>
 
 #include "framework/text.h"
 #include "resources/names.h"
 #include "stores/views/tavrix_pictures.h"
 #include "stores/views/tavrix_record_dialog.h"
+#include "stores/views/tavrix_view.h"
 
 namespace {
 

@@ -45,7 +45,8 @@ TEST(Commands, NeverCarryAControlCharacter) {
 
 TEST(SearchValue, MustStayInsideItsQuotes) {
   for (const char* value : {"", "a b%", "O''Neil", "''''", "caf\xE9"}) EXPECT_TRUE(IsSafeSearchValue(value)) << value;
-  for (const char* value : {"O'Neil", "'", "'''", "' '", "a\"b", "a\tb"}) EXPECT_FALSE(IsSafeSearchValue(value)) << value;
+  for (const char* value : {"O'Neil", "'", "'''", "' '", "a\"b", "a\tb"})
+    EXPECT_FALSE(IsSafeSearchValue(value)) << value;
 }
 
 }  // namespace

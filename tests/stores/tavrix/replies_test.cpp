@@ -40,9 +40,11 @@ std::string RecordText(const std::string& kind, int count, const std::string& da
 }
 
 TEST(ListReply, GivesTheNamesThatATabFollows) {
-  const auto records = ReadSplitEverywhere<ListReply>("2 found\r\n9\r?\n.0042\tA1b2\tnone\t13\r\n", &ListReply::Records);
-  EXPECT_THAT(records, ElementsAre(CTavrixFileInfo{.id = 42, .name = ".0042"}, CTavrixFileInfo{.id = 12, .name = "A1b2"},
-                                   CTavrixFileInfo{.id = 0, .name = "none"}));
+  const auto records =
+      ReadSplitEverywhere<ListReply>("2 found\r\n9\r?\n.0042\tA1b2\tnone\t13\r\n", &ListReply::Records);
+  EXPECT_THAT(records,
+              ElementsAre(CTavrixFileInfo{.id = 42, .name = ".0042"}, CTavrixFileInfo{.id = 12, .name = "A1b2"},
+                          CTavrixFileInfo{.id = 0, .name = "none"}));
   EXPECT_THAT(ReadSplitEverywhere<ListReply>("0\r\n0\r\n\r\n", &ListReply::Records), ElementsAre());
 }
 
@@ -77,7 +79,10 @@ TEST(RecordReply, ShowsTheTimeOnATwelveHourClock) {
 }
 
 TEST(ResolutionReply, PassesOverTheMarksAheadOfTheWidth) {
-  const auto size = ReadSplitEverywhere<ResolutionReply>("\2\5" "720x486\0"s, &ResolutionReply::Size);
+  const auto size = ReadSplitEverywhere<ResolutionReply>(
+      "\2\5"
+      "720x486\0"s,
+      &ResolutionReply::Size);
   EXPECT_EQ(size, (imagekit::Size{720, 486}));
 }
 

@@ -213,7 +213,10 @@ TEST_F(TavrixSocketTest, FetchThatCannotSucceedSaysSo) {
 }
 
 TEST_F(TavrixSocketTest, BytesBehindAReplyChangeNothingAndAFloodIsCutOff) {
-  server.Arrange({"ResolutionQuery", Mishap::kReplace, 0, "4x3\0" "5x6\0"s + std::string(4 << 20, '\0')});
+  server.Arrange({"ResolutionQuery", Mishap::kReplace, 0,
+                  "4x3\0"
+                  "5x6\0"s +
+                      std::string(4 << 20, '\0')});
   ASSERT_TRUE(client.QueryResolution(server.Address(), false, window.Handle()));
   WaitForHangUp();
   EXPECT_THAT(window.events, ElementsAre("full 4x3"));

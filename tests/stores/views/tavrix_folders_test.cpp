@@ -1,7 +1,6 @@
-#include "tests/stores/views/tavrix_test.h"
-
 #include "framework/registry.h"
 #include "stores/tavrix/stored_folders.h"
+#include "tests/stores/views/tavrix_test.h"
 
 using testing::ElementsAre;
 
@@ -58,10 +57,11 @@ TEST_F(TavrixFoldersTest, SearchIsDefinedStoredAndRunAfterReopening) {
   ui::Click(dialog, IDC_TAVRIX_UPDATE);
   ui::Screenshot("tavrix_folder_search", dialog);
   ui::Click(dialog, IDOK);
-  EXPECT_THAT(Stored(),
-              ElementsAre(StoredFolder{R"(Store\Sport)",
-                                       {0, 100, 0, 2, 7, 2, server.Address(),
-                                        {" \tWidth\tLess Than\t1", "Or\tUser Field 1\tEqual To\tSports"}}}));
+  EXPECT_THAT(
+      Stored(),
+      ElementsAre(StoredFolder{
+          R"(Store\Sport)",
+          {0, 100, 0, 2, 7, 2, server.Address(), {" \tWidth\tLess Than\t1", "Or\tUser Field 1\tEqual To\tSports"}}}));
 
   CloseBrowser();
   OpenBrowser();

@@ -50,8 +50,7 @@ TEST_F(TavrixListingTest, AsksForTheResolutionUntilItHasComeAndThenNoMore) {
 TEST_F(TavrixListingTest, StalledListingEndsWithTheFolderOrTheBrowser) {
   OpenBrowser();
   const ui::Texts local = Tree().SelectedPath();
-  const std::function<void()> waysOut[] = {[&] { Tree().Select(local); }, 
-                                           [&] { CloseBrowser(); }};
+  const std::function<void()> waysOut[] = {[&] { Tree().Select(local); }, [&] { CloseBrowser(); }};
   int listings = 0;
   for (const auto& leave : waysOut) {
     server.Arrange({"ReceiveImage RGBA STILL TN", Mishap::kStall, 100});

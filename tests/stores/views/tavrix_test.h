@@ -1,9 +1,9 @@
 #pragma once
 
-#include "standins/still_server/still_server.h"
-#include "tests/support/operator/module_test.h"
 #include "framework/text.h"
 #include "resources/resource.h"
+#include "standins/still_server/still_server.h"
+#include "tests/support/operator/module_test.h"
 
 // A browser with the connection "Store" to a still server that has two stills.
 class TavrixTest : public ModuleTest {

@@ -1,8 +1,7 @@
-#include "tests/stores/views/tavrix_test.h"
-
 #include <dlgs.h>
 
 #include "framework/file.h"
+#include "tests/stores/views/tavrix_test.h"
 
 using standin::Mishap;
 using standin::Picture;
@@ -17,7 +16,8 @@ constexpr char kFetch[] = "ReceiveImage RGBA STILL .";
 class TavrixTransfersTest : public TavrixTest {
  protected:
   Picture Downloaded() const {
-    return Picture::Generate(picture.width, picture.height, [this](int x, int y) { return picture.At(x, y) ^ 0xFF000000; });
+    return Picture::Generate(picture.width, picture.height,
+                             [this](int x, int y) { return picture.At(x, y) ^ 0xFF000000; });
   }
   void SaveTo(const std::string& path) {
     List().Choose({".9"}, "Save To File...");
@@ -89,8 +89,8 @@ TEST_F(TavrixTransfersTest, StalledRecordEditIsRepeatedAndSparesTheLastSavedFile
 
   const HWND dialog = OpenRecord("Edit Record...");
   EXPECT_EQ(ui::Text(dialog, IDC_RECORD_DATE) + ' ' + ui::Text(dialog, IDC_RECORD_TIME), "01/02/2004 09:05:00");
-  for (const auto& [id, message] : {std::pair(" ", "ID cannot be left blank"),
-                                    {"1.2", "Invalid ID, must be all digits starting with a '.'"}}) {
+  for (const auto& [id, message] :
+       {std::pair(" ", "ID cannot be left blank"), {"1.2", "Invalid ID, must be all digits starting with a '.'"}}) {
     ui::SetText(dialog, IDC_RECORD_ID, id);
     ui::Click(dialog, IDOK);
     EXPECT_EQ(ui::AnswerMessageBox(), message);
