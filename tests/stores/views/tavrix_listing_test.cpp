@@ -25,6 +25,29 @@ TEST_F(TavrixListingTest, ShowsRecordsAndSortsThemBelowTheFolders) {
   }
 }
 
+TEST_F(TavrixListingTest, ThumbnailsShowInTheirColoursFreshAndFromTheCache) {
+  // Red above, blue below.
+  server.Put({".9", standin::Picture::Generate(96, 64, [](int, int y) { return y < 48 ? 0xFF0000 : 0x0000FF; })});
+  for (int visit = 0; visit < 2; ++visit) {
+    if (visit > 0) CloseBrowser();
+    OpenStore();
+    Pane().WaitForNames({".9", ".10"});
+    const POINT middle = ui::CenterOf(Pane(), Pane().BoxOf(".9"));
+    ui::Await("the thumbnail", [&] {
+      const standin::Picture screen = host.Run([] { return standin::Capture(nullptr); });
+      return (screen.At(middle.x, middle.y - 28) & 0xE0E0E0) == 0xE00000 &&
+             (screen.At(middle.x, middle.y + 28) & 0xE0E0E0) == 0x0000E0;
+    });
+  }
+  EXPECT_EQ(server.CountOf("ReceiveImage RGBA STILL TN 9"), 1);
+
+  Pane().OpenMenu({".10"});
+  EXPECT_THAT(ui::MenuItems(), testing::Not(testing::Contains("New Folder...")));
+  ui::Screenshot("tavrix_view", Browser());
+  ui::ChooseMenuItem("Edit Record...");
+  EXPECT_EQ(ui::Text(ui::WaitForWindow("Tavrix Record Data"), IDC_DESCRIPTION), "apple");
+}
+
 TEST_F(TavrixListingTest, AsksForTheResolutionUntilItHasComeAndThenNoMore) {
   server.Arrange({"ResolutionQuery", Mishap::kStall, 4});
   Configure("Same", server.Address());
