@@ -208,5 +208,7 @@ bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability dura
       path, [contents](CFile& file) { return file.Write(contents); }, durability);
 }
 
+bool IsDraftName(std::string_view path) { return GetFileNameExt(path).starts_with("~bc") && path.ends_with(".tmp"); }
+
 TemporaryFile::TemporaryFile(std::string path)
     : m_path(std::move(path)), m_ours(DeleteFile(m_path.c_str()) || !PathExists(m_path)) {}

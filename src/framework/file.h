@@ -99,6 +99,8 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>&
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability = Durability::kOnDisk);
 // The same for a library that insists on creating the file itself.
 bool ReplaceFileByName(const std::string& path, const std::function<bool(const std::string& draft)>& write);
+// Whether the name is one under which ReplaceFileWith writes the new contents.
+bool IsDraftName(std::string_view path);
 
 // Owns a scratch file by its name: a leftover is deleted first, and the file is deleted again at the end.
 class [[nodiscard]] TemporaryFile {

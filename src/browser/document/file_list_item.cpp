@@ -6,6 +6,7 @@
 #include "media/imaging/orrelan_files.h"
 #include "media/tags/file_tags.h"
 #include "media/util/file_names.h"
+#include "media/util/shell.h"
 #include "media/util/shell_icons.h"
 
 namespace {
@@ -64,6 +65,15 @@ FileListItem DescribeFile(const std::string& path, bool isFolder, bool readTags)
   Classify(item);
   if (readTags && IsTamsoMessageFile(path)) ReadTags(item);
   return item;
+}
+
+std::vector<FileListItem> DescribeFolder(const ComPtr<IShellFolder>& folder, bool readTags) {
+  std::vector<FileListItem> items;
+  EnumShellFolder(folder, kAnyShellItem, [&](const ShellItem& entry) {
+    items.push_back(DescribeFile(entry.ParsingName(), entry.IsFolder(), readTags));
+    return true;
+  });
+  return items;
 }
 
 std::string FormatModifiedTime(int64_t time) { return FormatLocalTime(time, "%m/%d/%Y %I:%M %p"); }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <shobjidl.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "framework/com.h"
 
 // The values are stored nowhere but are bits, so that a set of kinds fits a number.
 enum class FileKind {
@@ -34,6 +39,8 @@ struct FileListItem {
 
 // Reads what the list shows of a file or a folder. A message's tags are read only when asked for.
 FileListItem DescribeFile(const std::string& path, bool isFolder, bool readTags);
+// The same for every entry of a folder. A null folder is empty.
+std::vector<FileListItem> DescribeFolder(const ComPtr<IShellFolder>& folder, bool readTags);
 
 // How the lists show a modification time.
 std::string FormatModifiedTime(int64_t time);

@@ -62,6 +62,17 @@ void CSortedListView::SetRows(std::vector<RowPointer> rows) {
   for (const RowPointer& row : m_rows) AddToControl(*row);
 }
 
+void CSortedListView::KeepingPlace(const std::function<void()>& refill) {
+  std::vector<std::string> selected;
+  for (const int row : SelectedItems()) selected.push_back(RowText(RowAt(row), 0));
+  const auto top = static_cast<int>(Send(LVM_GETTOPINDEX));
+  refill();
+  for (const std::string& name : selected) {
+    if (const int row = FindRow(name); row >= 0) SelectItem(row);
+  }
+  if (top > 0) EnsureVisible(std::min(top + static_cast<int>(Send(LVM_GETCOUNTPERPAGE)), RowCount()) - 1);
+}
+
 int CSortedListView::InsertRow(RowPointer row, int position) {
   m_rows.insert(m_rows.begin() + position, std::move(row));
   Renumber(position);
@@ -83,11 +94,31 @@ void CSortedListView::ReplaceRow(int position, RowPointer row) {
   Send(LVM_REDRAWITEMS, position, position);
 }
 
-void CSortedListView::RemoveRow(int row) {
+void CSortedListView::RemoveRow(int row) { TakeRow(row); }
+
+CSortedListView::RowPointer CSortedListView::TakeRow(int row) {
   Forget(RowAt(row));
   DeleteItem(row);
+  RowPointer taken = std::move(m_rows[row]);
   m_rows.erase(m_rows.begin() + row);
   Renumber(row);
+  return taken;
+}
+
+int CSortedListView::MoveIntoOrder(int row) {
+  if (!AreOutOfOrder(row - 1, row) && !AreOutOfOrder(row, row + 1)) return row;
+  constexpr UINT kKeptStates = LVIS_SELECTED | LVIS_FOCUSED;
+  const auto state = static_cast<UINT>(Send(LVM_GETITEMSTATE, row, kKeptStates));
+  RowPointer moved = TakeRow(row);
+  const int position = SortedPositionFor(*moved);
+  SetItemState(InsertRow(std::move(moved), position), state, kKeptStates);
+  return position;
+}
+
+// Equal rows give the same answer either way round.
+bool CSortedListView::AreOutOfOrder(int first, int second) const {
+  return first >= 0 && second < RowCount() && RowPrecedes(RowAt(second), RowAt(first)) &&
+         !RowPrecedes(RowAt(first), RowAt(second));
 }
 
 void CSortedListView::RemoveAllRows() {

@@ -42,6 +42,8 @@ class CSortedListView : public CListView {
   int FindRow(const std::string& name) const;
   void RemoveRow(int row);
   void RemoveAllRows();
+  // For a row whose record has changed; gives its new number. It keeps its selection, and its place among its equals.
+  int MoveIntoOrder(int row);
 
   // For CRecordListView.
   virtual std::string RowText(const Row& row, int column) const = 0;
@@ -49,12 +51,15 @@ class CSortedListView : public CListView {
   virtual bool RowPrecedes(const Row& a, const Row& b) const = 0;
   const Row& RowAt(int row) const { return *m_rows.at(row); }
   void SetRows(std::vector<RowPointer> rows);
+  void KeepingPlace(const std::function<void()>& refill);
   int InsertRow(RowPointer row, int position);
   int SortedPositionFor(const Row& row) const;
   void ReplaceRow(int position, RowPointer row);
 
  private:
   void MergeSort(std::span<RowPointer> rows) const;
+  bool AreOutOfOrder(int first, int second) const;
+  RowPointer TakeRow(int row);
   void Renumber(int from);
   void AddToControl(const Row& row);
   void Forget(const Row& row);
@@ -96,6 +101,10 @@ class CRecordListView : public CSortedListView {
     std::vector<RowPointer> rows;
     for (Record& record : records) rows.push_back(Wrap(std::move(record)));
     SetRows(std::move(rows));
+  }
+  // The same for a fresh listing of what is shown: selection and scrolling stay.
+  void RenewRecords(std::vector<Record> records) {
+    KeepingPlace([&] { SetRecords(std::move(records)); });
   }
   // These two give the new row's number, and leave the other rows in their order.
   int AppendRecord(Record record) { return InsertRow(Wrap(std::move(record)), RowCount()); }

@@ -25,6 +25,8 @@ class IFolderTree {
   // A root node's `path` and then the texts of the nodes below it, case included; null when there is no such node.
   virtual HTREEITEM FindNodeByPath(const std::string& path) = 0;
   virtual void DeleteNodeTree(HTREEITEM item) = 0;
+  // Adds or removes the node of a local folder, and those that are listed below it, as the disk has them.
+  virtual void RefreshFolderNode(const std::string& path) = 0;
 
   virtual HTREEITEM AddTavrixFolder(HTREEITEM parent, const std::string& name, const CTavrixQuery& query) = 0;
   virtual void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) = 0;

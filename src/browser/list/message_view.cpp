@@ -6,7 +6,6 @@
 #include "framework/path.h"
 #include "media/tags/tag_payloads.h"
 #include "media/util/file_names.h"
-#include "media/util/shell.h"
 #include "module/options/options.h"
 #include "resources/resource.h"
 
@@ -39,7 +38,9 @@ bool GoesFirst(const FileListItem& a, const FileListItem& b, int column) {
 }  // namespace
 
 CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document, kColumns) {
-  // CONNECT: file operations and changes on the disk
+  BindMessage(WM_DESTROY, &CQuorvaneView::OnDestroy);
+  BindFileCommands();
+  BindChanges();
 
   BindCommand(ID_BLOCK_SELECT, &CQuorvaneView::OnBlockSelect);
   BindCommand(ID_BLOCK_COPY, &CQuorvaneView::OnBlockCopy);
@@ -61,6 +62,13 @@ CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document,
 void CQuorvaneView::OnInitialUpdate() {
   CRecordListView::OnInitialUpdate();
   EnablePreTranslation();
+  m_dropTarget.Register(*this);
+}
+
+void CQuorvaneView::OnDestroy() {
+  m_dropTarget.Revoke();
+  StopWatching();
+  Default();
 }
 
 void CQuorvaneView::OnUpdate(int hint, const CObject& details) {
@@ -68,21 +76,28 @@ void CQuorvaneView::OnUpdate(int hint, const CObject& details) {
   FillFolder(AsUpdateHint(details).m_pShellFolder, AsUpdateHint(details).m_path);
 }
 
+// The watch starts first, so that no change can fall between the two.
 void CQuorvaneView::FillFolder(const ComPtr<IShellFolder>& folder, const std::string& path) {
-  std::vector<FileListItem> items;
-  EnumShellFolder(folder, kAnyShellItem, [&items](const ShellItem& entry) {
-    items.push_back(DescribeFile(entry.ParsingName(), entry.IsFolder(), g_options.ShowExtraInfo));
-    return true;
-  });
   m_folder = path;
-  SetRecords(std::move(items));
-  // CONNECT: watch the folder
+  WatchFolder();
+  SetRecords(DescribeFolder(folder, g_options.ShowExtraInfo));
 }
 
 int CQuorvaneView::AddItem(const std::string& path, bool isFolder) {
   const int row = InsertSorted(DescribeFile(path, isFolder, g_options.ShowExtraInfo));
   OnSorted();
   return row;
+}
+
+int CQuorvaneView::UpdateItem(int row, const std::string& path, bool isFolder) {
+  ReplaceRecord(row, DescribeFile(path, isFolder, g_options.ShowExtraInfo));
+  const int place = MoveIntoOrder(row);
+  if (place != row) OnSorted();
+  return place;
+}
+
+IThumbnailPane* CQuorvaneView::Pane() const {
+  return &Frame().GetRightListView() == this ? Frame().GetImageView() : nullptr;
 }
 
 int CQuorvaneView::FindItemByName(const std::string& path) const { return FindRow(GetFileNameExt(path)); }
@@ -124,7 +139,7 @@ int CQuorvaneView::CompareItems(const FileListItem& a, const FileListItem& b, So
 }
 
 void CQuorvaneView::OnSorted() {
-  if (IThumbnailPane* const pane = Frame().GetImageView()) pane->SortItems();
+  if (IThumbnailPane* const pane = Pane()) pane->SortItems();
 }
 
 void CQuorvaneView::OpenRow(int row) {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <set>
+
 #include "browser/document/sorted_list_view.h"
+#include "browser/list/file_drop_target.h"
+#include "media/util/file_operations.h"
+#include "media/watch/directory_watcher.h"
+#include "media/watch/tamso_change_handler.h"
 
 // The message list: the files and folders of the local folder that the tree shows. Its commands come from its context
 // menu only, and stand in files of their own by subject.
@@ -20,7 +26,11 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
  private:
   // message_view.cpp: rows and their order
   void FillFolder(const ComPtr<IShellFolder>& folder, const std::string& path);
+  // Both read the file, and give the row's place in the order.
   int AddItem(const std::string& path, bool isFolder);
+  int UpdateItem(int row, const std::string& path, bool isFolder);
+  // Null while the pane belongs to a remote view.
+  IThumbnailPane* Pane() const;
   // In list order, without the folders.
   std::vector<std::string> SelectedFiles() const;
   std::optional<std::string> FirstSelectedPath() const;
@@ -30,11 +40,50 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   void OnSorted() override;
   void OpenRow(int row) override;
   bool PreTranslateMessage(MSG& message) override;
+  void OnDestroy();
 
   // message_view_menu.cpp
   void ShowContextMenu(POINT screenPoint, bool fromThumbnailPane) override;
 
-  // CONNECT: file operations and changes on the disk
+  // message_view_files.cpp
+  void BindFileCommands();
+  std::vector<std::string> SelectedPathsForShell() const;
+  void OnBeginDrag();
+  void DragFiles(std::vector<std::string> paths);
+  // Passes over the names that are listed. False when the block is malformed, or a file failed or was cancelled.
+  bool CopyFilesIn(ByteSpan dropFiles, FileTransfer transfer);
+  void PutSelectionOnClipboard(DWORD effect);
+  void OnCut() { PutSelectionOnClipboard(DROPEFFECT_MOVE); }
+  void OnCopy() { PutSelectionOnClipboard(DROPEFFECT_COPY); }
+  void OnPaste();
+  void PasteRemoteItems();
+  void OnDelete();
+  void OnBeginLabelEdit(const NMLVDISPINFO& edit);
+  void OnEndLabelEdit(const NMLVDISPINFO& edit);
+  void RenameOnDisk(const std::string& oldPath, const std::string& newPath);
+  void OnNewFolder();
+  void OnEditNewFolder();
+  void OnSetFileDate();
+
+  // message_view_changes.cpp
+  void BindChanges();
+  void WatchFolder();
+  void StopWatching();
+  void OnWatchAdded(WPARAM, const char* path);
+  void OnWatchRemoved(WPARAM, const char* path);
+  void OnWatchModified(WPARAM, const char* path);
+  void OnWatchRenamed(WPARAM, const RenamedPaths& paths);
+  void OnTimer(UINT_PTR timer);
+  // Unlike FindItemByName, -1 for a namesake in another folder.
+  int FindItemByPath(const std::string& path) const;
+  void RefreshFile(const std::string& path);
+  void RemoveFile(const std::string& path);
+  void FollowRename(const std::string& oldPath, const std::string& newPath);
+  void RenameItem(int row, const std::string& newPath, bool isFolder);
+  void RefreshWhenUnlocked(const std::string& path);
+  void RefreshUnlockedFiles();
+  void ScheduleRefill();
+  void Refill();
 
   // message_view_blocks.cpp
   void OnBlockSelect();
@@ -58,4 +107,12 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   // CONNECT: preview
 
   std::string m_folder;
+  std::string m_editedPath;
+  std::string m_pendingNewFolder;  // its label is edited as soon as it has a row
+  FileDropTarget m_dropTarget{*this, [this](ByteSpan files) { return CopyFilesIn(files, FileTransfer::kCopy); }};
+
+  const std::shared_ptr<CTamsoChangeHandler> m_changeHandler = std::make_shared<CTamsoChangeHandler>();
+  CDirectoryChangeWatcher m_watcher;
+  std::set<std::string> m_lockedFiles;
+  bool m_refillScheduled = false;
 };

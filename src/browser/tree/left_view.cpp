@@ -38,6 +38,7 @@ CQuorvaneLeftView::CQuorvaneLeftView(CQuorvaneDoc& document) : CTreeView(documen
   BindMessage(WM_RBUTTONDOWN, &CQuorvaneLeftView::OnRButtonDown);
   BindMessage(WM_DESTROY, &CQuorvaneLeftView::OnDestroy);
   BindCommand(ID_FIND_MESSAGES, &CQuorvaneLeftView::OnFindMessages);
+  BindChanges();
 }
 
 bool CQuorvaneLeftView::CreateTree(const CWnd& parent) {
@@ -48,7 +49,8 @@ bool CQuorvaneLeftView::CreateTree(const CWnd& parent) {
 void CQuorvaneLeftView::OnInitialUpdate() {
   CreateImageList();
   FillTree();
-  // CONNECT: watch the drives
+  m_fileWatch.Start(/*watch=*/true, /*search=*/false);
+  m_fileWatch.SetTarget(Handle());
 }
 
 void CQuorvaneLeftView::CreateImageList() {
@@ -67,7 +69,7 @@ void CQuorvaneLeftView::OnUpdate(int hint, const CObject& details) {
   CTreeView::OnUpdate(hint, details);
   if (hint == HINT_SELECT_CHILD) OpenChildByName(dynamic_cast<const CTextHint&>(details).m_text);
   if (hint == HINT_RENAME_NODE && AsUpdateHint(details).m_value->isFolder)
-    RenameFolderNode(AsUpdateHint(details).m_oldPath, AsUpdateHint(details).m_newName);
+    RenameFolderNode(AsUpdateHint(details).m_oldPath, AsUpdateHint(details).m_path);
 }
 
 HTREEITEM CQuorvaneLeftView::AddNode(HTREEITEM parent, const std::string& text, TreeNodeInfo info, int image) {
@@ -158,6 +160,8 @@ void CQuorvaneLeftView::OpenChildByName(const std::string& name) {
   // The list belongs to the node that was shown, which after a failed SelectFolder is not the selected one.
   const HTREEITEM parent = m_shownItem;
   if (!parent) return;
+  // Folders come to be unseen on a drive that is not watched.
+  if (IsLocal(parent)) OnWatchAdded(0, JoinPath(FolderOf(parent), name).c_str());
   ExpandNode(parent);
   const HTREEITEM child = FindChild(parent, name);
   if (!child) return;
@@ -198,6 +202,7 @@ void CQuorvaneLeftView::OnDeleteItem(const NMTREEVIEW& change) {
 }
 
 void CQuorvaneLeftView::OnDestroy() {
+  m_fileWatch.SetTarget(nullptr);
   const ScopedValue quiet(m_suppressSelection, true);
   Send(TVM_DELETEITEM, 0, TVI_ROOT);
   m_nodes.clear();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <set>
 #include <unordered_map>
 
 #include "browser/document/browser_document.h"
+#include "media/watch/file_watch.h"
 #include "module/options/connection_record.h"
 #include "stores/tavrix/stored_folders.h"
 
@@ -35,6 +37,7 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   HTREEITEM AddTavrixFolder(HTREEITEM parent, const std::string& name, const CTavrixQuery& query) override;
   void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) override;
   bool SaveTavrixFolders(HTREEITEM item) override;
+  void RefreshFolderNode(const std::string& path) override;
 
   void OnInitialUpdate() override;
   void OnUpdate(int hint, const CObject& details) override;
@@ -70,12 +73,25 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   void ListLocalFolders(HTREEITEM item);
   std::string FolderOf(HTREEITEM item) const;
   void ShowLocalFolder(HTREEITEM item);
-  void RenameFolderNode(const std::string& oldPath, const std::string& newName);
-  void MoveNodePaths(HTREEITEM item, const std::string& path);
+  // Case is ignored.
+  HTREEITEM FindLocalChild(HTREEITEM parent, const std::string& name) const;
   void OnRButtonDown(POINT point);
   void OnFindMessages();
 
-  // CONNECT: changes on the disk
+  // left_view_changes.cpp: changes on the disk
+  void BindChanges();
+  void OnWatchAdded(WPARAM, const char* path);
+  void OnWatchRemoved(WPARAM, const char* path);
+  void OnWatchRenamed(WPARAM, const RenamedPaths& paths);
+  void OnChangesLost(WPARAM, const char* drive);
+  void OnTimer(UINT_PTR timer);
+  HTREEITEM FindLocalNode(const std::string& path) const;
+  bool IsInBranch(HTREEITEM item, HTREEITEM branch) const;
+  void RefreshChildNodes(HTREEITEM item);
+  void AddFolderNode(HTREEITEM parent, const std::string& path);
+  void RemoveFolderNode(HTREEITEM item);
+  void RenameFolderNode(const std::string& oldPath, const std::string& newPath);
+  void MoveNodePaths(HTREEITEM item, const std::string& path);
 
   // left_view_connections.cpp: the configured connections
   void InsertConnectionNode(const FtpConnectionRecord& connection);
@@ -93,6 +109,8 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   CQuorvaneDoc& m_document;
   UniqueImageList m_imageList;
   std::unordered_map<HTREEITEM, TreeNodeInfo> m_nodes;
+  CFileWatch m_fileWatch;
+  std::set<std::string> m_staleDrives;  // those that have lost changes
   HTREEITEM m_shownItem = nullptr;
   bool m_suppressSelection = false;
   bool m_menuShowing = false;

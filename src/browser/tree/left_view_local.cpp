@@ -1,6 +1,5 @@
 // The drives and folders of this machine.
-#include <algorithm>
-
+#include "browser/dialogs/find_message_dialog.h"
 #include "browser/tree/left_view.h"
 #include "framework/ansi.h"
 #include "framework/path.h"
@@ -55,15 +54,19 @@ void CQuorvaneLeftView::ShowLocalFolder(HTREEITEM item) {
   m_document.SetLastOpenFolder(hint.m_path);
 }
 
+HTREEITEM CQuorvaneLeftView::FindLocalChild(HTREEITEM parent, const std::string& name) const {
+  for (const HTREEITEM child : ChildNodes(parent)) {
+    if (IsLocal(child) && CompareNoCase(NameInPaths(child), name) == 0) return child;
+  }
+  return nullptr;
+}
+
 void CQuorvaneLeftView::SelectFolder(const std::string& path) {
   if (!m_ready) return;
   HTREEITEM item = nullptr;
   for (const std::string& component : Split(TrimRight(path, "\\"), '\\')) {
-    const std::vector<HTREEITEM> children = ChildNodes(item);
-    const auto match = std::ranges::find_if(
-        children, [&](HTREEITEM child) { return IsLocal(child) && CompareNoCase(NameInPaths(child), component) == 0; });
-    if (match == children.end()) return;
-    item = *match;
+    item = FindLocalChild(item, component);
+    if (!item) return;
     const ScopedValue quiet(m_suppressSelection, true);
     SelectItem(item);
     ExpandNode(item);
@@ -71,19 +74,6 @@ void CQuorvaneLeftView::SelectFolder(const std::string& path) {
   const CWaitCursor wait;
   Send(TVM_ENSUREVISIBLE, 0, item);
   ShowNode(item);
-}
-
-void CQuorvaneLeftView::RenameFolderNode(const std::string& oldPath, const std::string& newName) {
-  const HTREEITEM item = FindNodeByPath(oldPath);
-  if (!IsLocal(item)) return;
-  SetItemText(item, newName);
-  MoveNodePaths(item, GetFolderPart(m_nodes[item].path) + newName);
-}
-
-void CQuorvaneLeftView::MoveNodePaths(HTREEITEM item, const std::string& path) {
-  m_nodes[item].path = path;
-  for (const HTREEITEM child : ChildNodes(item))
-    MoveNodePaths(child, JoinPath(path, GetFileNameExt(m_nodes[child].path)));
 }
 
 void CQuorvaneLeftView::OnRButtonDown(POINT point) {
@@ -95,6 +85,4 @@ void CQuorvaneLeftView::OnRButtonDown(POINT point) {
   CPopupMenu(IDR_TREE_MENU, 0).Track(*this, ToScreen(point));
 }
 
-void CQuorvaneLeftView::OnFindMessages() {
-  // CONNECT: the find-messages dialog
-}
+void CQuorvaneLeftView::OnFindMessages() { CFindMessageDialog(GetSelectedPath()).DoModal(); }

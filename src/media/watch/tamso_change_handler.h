@@ -10,7 +10,7 @@ struct RenamedPaths {
 // Sends every change to a window. wParam is the id; lParam, valid during the call, is
 //   WM_WATCH_FILE_ADDED, _REMOVED, _MODIFIED   const char*, the full path
 //   WM_WATCH_FILE_RENAMED                      const RenamedPaths&
-//   WM_WATCH_CHANGES_LOST                      const char*, the watched directory
+//   WM_WATCH_CHANGES_LOST                      const char*, the watched directory; also when the watch has broken
 class CTamsoChangeHandler final : public CDirectoryChangeHandler {
  public:
   // Null silences the handler.
@@ -22,6 +22,7 @@ class CTamsoChangeHandler final : public CDirectoryChangeHandler {
   void OnFileRenamed(const std::string& oldPath, const std::string& newPath) override;
   void OnFileModified(const std::string& path) override;
   void OnChangesLost(const std::string& directory) override;
+  void OnReadError(DWORD, const std::string& directory) override { OnChangesLost(directory); }
   void Send(UINT message, const void* argument) const;
 
   HWND m_target = nullptr;

@@ -1,0 +1,157 @@
+// Keeps the rows, and with them the thumbnail pane and the tree, in step with the shown folder.
+//
+// A notice may be old when it arrives, or tell what the listing has seen already. So it only says which name to look
+// at, and the disk says what is there.
+#include "browser/list/message_view.h"
+#include "framework/ansi.h"
+#include "framework/file.h"
+#include "framework/path.h"
+#include "media/util/file_names.h"
+#include "media/util/shell.h"
+#include "module/options/options.h"
+#include "resources/messages.h"
+
+namespace {
+
+constexpr UINT_PTR kRefillTimer = 1001, kLockTimer = 1002;  // clear of the control's own
+constexpr UINT kRefillDelay = 250, kLockPeriod = 250;
+
+// The shell calls archives folders too. It is slow, and is not asked about messages and images.
+bool IsListedAsFolder(const std::string& path, const FileStatus& status) {
+  return status.IsFolder() || (GetFileKindByExtension(path) == ExtensionKind::kOther && IsShellFolder(path));
+}
+
+bool IsLocked(const std::string& path) { return !CFile::Open(path) && GetLastError() == ERROR_SHARING_VIOLATION; }
+
+}  // namespace
+
+void CQuorvaneView::BindChanges() {
+  BindMessage(WM_WATCH_FILE_ADDED, &CQuorvaneView::OnWatchAdded);
+  BindMessage(WM_WATCH_FILE_REMOVED, &CQuorvaneView::OnWatchRemoved);
+  BindMessage(WM_WATCH_FILE_MODIFIED, &CQuorvaneView::OnWatchModified);
+  BindMessage(WM_WATCH_FILE_RENAMED, &CQuorvaneView::OnWatchRenamed);
+  BindMessage(WM_WATCH_CHANGES_LOST, &CQuorvaneView::ScheduleRefill);
+  BindMessage(WM_TIMER, &CQuorvaneView::OnTimer);
+}
+
+void CQuorvaneView::WatchFolder() {
+  StopWatching();
+  m_changeHandler->SetTarget(Handle());
+  m_watcher.WatchDirectory(m_folder, kBrowserNotifyFilter, m_changeHandler);
+}
+
+// What is still waiting concerns rows that are about to go.
+void CQuorvaneView::StopWatching() {
+  m_changeHandler->SetTarget(nullptr);
+  m_watcher.UnwatchAllDirectories();
+  m_refillScheduled = false;
+  m_lockedFiles.clear();
+  m_pendingNewFolder.clear();
+}
+
+void CQuorvaneView::OnWatchAdded(WPARAM, const char* path) {
+  if (m_refillScheduled) return;
+  RefreshFile(path);
+  if (CompareNoCase(path, m_pendingNewFolder) == 0) Post(WM_EDIT_NEW_FOLDER);
+}
+
+void CQuorvaneView::OnWatchRemoved(WPARAM, const char* path) {
+  OnWatchModified(0, path);
+  // The folder itself may be the next to go, and of that there is no notice.
+  if (RowCount() == 0 && !IsDraftName(path)) ScheduleRefill();
+}
+
+void CQuorvaneView::OnWatchModified(WPARAM, const char* path) {
+  if (!m_refillScheduled && FindItemByPath(path) >= 0) RefreshFile(path);
+}
+
+void CQuorvaneView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {
+  if (!m_refillScheduled) FollowRename(paths.oldPath, paths.newPath);
+}
+
+void CQuorvaneView::OnTimer(UINT_PTR timer) {
+  if (timer != kRefillTimer && timer != kLockTimer) return static_cast<void>(Default());
+  KillTimer(Handle(), timer);
+  if (timer == kLockTimer) RefreshUnlockedFiles();
+  if (timer == kRefillTimer && std::exchange(m_refillScheduled, false)) Refill();
+}
+
+int CQuorvaneView::FindItemByPath(const std::string& path) const {
+  const int row = FindItemByName(path);
+  return row >= 0 && IsSameFolder(RecordAt(row).path, path) ? row : -1;
+}
+
+void CQuorvaneView::RefreshFile(const std::string& path) {
+  const int row = FindItemByPath(path);
+  if (row < 0 && IsDraftName(path)) return;
+  const std::optional<FileStatus> status = GetFileStatus(path);
+  if (!status) return RemoveFile(path);
+
+  const bool isFolder = IsListedAsFolder(path, *status);
+  if (!isFolder && IsLocked(path)) RefreshWhenUnlocked(path);
+  const bool wasFolder = row >= 0 && RecordAt(row).isFolder;
+  const int place = row < 0 ? AddItem(path, isFolder) : UpdateItem(row, path, isFolder);
+  if (IThumbnailPane* const pane = Pane())
+    RecordAt(place).kind == FileKind::kOther ? pane->RemoveFile(path) : pane->UpdateFile(path);
+  // The tree's own watch does not reach every drive.
+  if (isFolder != wasFolder) Frame().GetLeftView().RefreshFolderNode(path);
+}
+
+void CQuorvaneView::RemoveFile(const std::string& path) {
+  const int row = FindItemByPath(path);
+  if (row < 0) return;
+  const bool wasFolder = RecordAt(row).isFolder;
+  RemoveRow(row);
+  if (IThumbnailPane* const pane = Pane()) pane->RemoveFile(path);
+  if (wasFolder) Frame().GetLeftView().RefreshFolderNode(path);
+}
+
+// The row keeps its selection and its thumbnail, unless more has happened than this one rename.
+void CQuorvaneView::FollowRename(const std::string& oldPath, const std::string& newPath) {
+  if (!IsSameFolder(newPath, JoinPath(m_folder, ""))) return;
+  const int row = FindItemByPath(oldPath), taken = FindItemByPath(newPath);
+  const std::optional<FileStatus> status = GetFileStatus(newPath);
+  if (row >= 0 && status && (taken == row || (taken < 0 && !PathExists(oldPath))))
+    return RenameItem(row, newPath, IsListedAsFolder(newPath, *status));
+  if (row >= 0) RefreshFile(oldPath);
+  RefreshFile(newPath);
+}
+
+void CQuorvaneView::RenameItem(int row, const std::string& newPath, bool isFolder) {
+  const FileListItem former = RecordAt(row);
+  UpdateItem(row, newPath, isFolder);
+  if (m_lockedFiles.erase(former.path)) RefreshWhenUnlocked(newPath);
+  if (IThumbnailPane* const pane = Pane()) pane->RenameFile(former.path, newPath);
+
+  CUpdateHint hint;
+  hint.m_value = &former;
+  hint.m_newName = GetFileNameExt(hint.m_path = newPath);
+  hint.m_oldName = GetFileNameExt(hint.m_oldPath = former.path);
+  Document().UpdateAllViews(this, HINT_RENAME_NODE, hint);
+}
+
+// A writer that keeps others out may close the file after its last notice.
+void CQuorvaneView::RefreshWhenUnlocked(const std::string& path) {
+  if (m_lockedFiles.empty()) SetTimer(Handle(), kLockTimer, kLockPeriod, nullptr);
+  m_lockedFiles.insert(path);
+}
+
+void CQuorvaneView::RefreshUnlockedFiles() {
+  for (const std::string& path : std::exchange(m_lockedFiles, {}))
+    IsLocked(path) ? RefreshWhenUnlocked(path) : RefreshFile(path);
+}
+
+// Changes are lost in bursts, and one listing serves for all of a burst that has come by then.
+void CQuorvaneView::ScheduleRefill() {
+  if (!std::exchange(m_refillScheduled, true)) SetTimer(Handle(), kRefillTimer, kRefillDelay, nullptr);
+}
+
+void CQuorvaneView::Refill() {
+  CUpdateHint hint;
+  hint.m_path = m_folder;
+  hint.m_pShellFolder = BindShellFolder(m_folder);
+  RenewRecords(DescribeFolder(hint.m_pShellFolder, g_options.ShowExtraInfo));
+  if (Pane()) Document().UpdateAllViews(this, HINT_LOCAL_FOLDER_IMAGES, hint);
+  Frame().GetLeftView().RefreshFolderNode(m_folder);
+  Post(WM_EDIT_NEW_FOLDER);
+}

@@ -1,0 +1,199 @@
+// List, pane and tree follow what others do to the disk.
+#include <random>
+
+#include "framework/file.h"
+#include "framework/path.h"
+#include "framework/text.h"
+#include "media/tags/file_tags.h"
+#include "resources/messages.h"
+#include "resources/resource.h"
+#include "tests/support/operator/module_test.h"
+
+using namespace testing;
+
+namespace {
+
+enum Column { kSize = 1, kDescription = 6 };
+
+class Following : public ModuleTest {
+ protected:
+  void Move(const std::string& from, const std::string& to) {
+    MoveFileEx((folder / from).c_str(), (folder / to).c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+
+  void MakeFolder(const std::string& name) { ASSERT_TRUE(CreateDirectory((folder / name).c_str(), nullptr)); }
+
+  void AwaitCell(const std::string& name, int column, const std::string& text) {
+    ui::Await(text + " in the row of " + name, [&] { return List().Row(name)[column] == text; });
+  }
+
+  void AwaitChildren(const ui::Texts& path, const ui::Texts& names) {
+    ui::Await("the nodes " + PrintToString(names),
+              [&] { return Value(Tree().Children(path), UnorderedElementsAreArray(names)); });
+  }
+
+  void AwaitTheDisk() {
+    std::map<std::string, uint64_t> files;
+    for (CFileFind find(folder / "*"); const auto entry = find.Next();) files[entry->name] = entry->status.size;
+    ui::Texts names, sizes, messages;
+    for (const auto& [name, size] : files) {
+      names.push_back(name);
+      sizes.push_back(std::to_string(size / 1024) + " KB");
+      if (name.ends_with(".tms")) messages.push_back(name);
+    }
+    List().WaitForNames(names);
+    ui::Await("the sizes", [&] { return List().Column(kSize) == sizes; });
+    Pane().WaitForNames(messages);
+  }
+};
+
+TEST_F(Following, ABurstOfRandomChangesEndsEqualToTheDisk) {
+  folder.Write("stays.txt");
+  OpenBrowser();
+  std::mt19937 random(7);
+  const auto anyName = [&] {
+    return Format("%02d", static_cast<int>(random() % 20)) + (random() % 4 ? ".tms" : ".dat");
+  };
+  // A short burst arrives change by change; a long one may overflow the system's buffer.
+  for (const int changes : {12, 12, 12, 12, 300, 12}) {
+    for (int count = 0; count < changes; ++count) {
+      const std::string name = anyName();
+      const Bytes contents(random() % 9 * 1024);
+      switch (random() % 4) {
+        case 0: folder.Write(name, contents); break;
+        case 1: ReplaceFileWith(folder / name, contents, Durability::kCached); break;
+        case 2: Move(name, anyName()); break;
+        default: DeleteFile((folder / name).c_str());
+      }
+    }
+    AwaitTheDisk();
+  }
+}
+
+TEST_F(Following, AFileThatIsReplacedKeepsItsOneRowAndItsSelection) {
+  const std::string path = WriteMessage("a.tms");
+  WriteMessageInfoTag(WriteMessage("b.tms"), {.keyWords = "", .description = "Middle"});
+  OpenBrowser();
+  List().ClickHeader("Description");
+  List().Select({"a.tms"});
+
+  ReplaceFileWith(path, [&](CFile& draft) {
+    folder.Write("later.txt");
+    List().IndexOf("later.txt");
+    EXPECT_THAT(List().Names(), Not(Contains(StartsWith("~"))));
+    return draft.Write(Bytes(5000));
+  });
+  AwaitCell("a.tms", kSize, "5 KB");
+  WriteMessageInfoTag(path, {.keyWords = "", .description = "Zenith"});
+  List().WaitForNames({"later.txt", "b.tms", "a.tms"});
+  Pane().WaitForNames({"b.tms", "a.tms"});
+  EXPECT_THAT(List().Selection(), ElementsAre("a.tms"));
+}
+
+TEST_F(Following, AFileIsReadOnceItsWriterLetsGo) {
+  const std::string model = WriteMessage("model.tms");
+  WriteMessageInfoTag(model, {.keyWords = "", .description = "Late news"});
+  OpenBrowser();
+  std::optional<CFile> writer(
+      UniqueHandle(CreateFile((folder / "new.tms").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+  writer->Write(ReadBytes(model));
+  folder.Write("later.txt");
+  List().IndexOf("later.txt");
+  EXPECT_EQ(List().Row("new.tms")[kDescription], "");
+  writer.reset();
+  AwaitCell("new.tms", kDescription, "Late news");
+}
+
+TEST_F(Following, LostChangesAreMadeUpForByAFreshListing) {
+  for (int number = 100; number < 200; ++number) folder.Write(Format("%d.txt", number));
+  MakeFolder("Old");
+  OpenBrowser();
+  List().Select({"150.txt"});
+  const POINT place = List().PointOf("150.txt");
+  const ui::Texts shown = Tree().SelectedPath();
+
+  const HWND list = List(), tree = Tree();
+  host.Run([&] {
+    ui::Ask(list, WM_WATCH_CHANGES_LOST, 0, folder.Path().c_str());
+    ui::Ask(tree, WM_WATCH_CHANGES_LOST, 0, "C:\\");
+    Move("Old", "New");
+    Move("199.txt", "199.tms");
+  });
+  Pane().WaitForNames({"199.tms"});
+  AwaitChildren(shown, {"New"});
+  EXPECT_EQ(List().Names().front(), "New");
+  EXPECT_THAT(List().Selection(), ElementsAre("150.txt"));
+  EXPECT_EQ(List().PointOf("150.txt").y, place.y);
+}
+
+TEST_F(Following, OnlyTheShownFolderIsFollowed) {
+  folder.Write("Sub\\inner.txt");
+  OpenBrowser();
+  List().DoubleClick("Sub");
+  List().WaitForNames({"inner.txt"});
+  folder.Write("outer.txt");
+  folder.Write("Sub\\second.txt");
+  List().WaitForNames({"inner.txt", "second.txt"});
+}
+
+TEST_F(Following, TheTreeFollowsFoldersThatTheListDoesNotShow) {
+  OpenBrowser();
+  const std::string drive = Tree().SelectedPath().front();
+  const ui::Texts before = Tree().Children({drive});
+  ASSERT_TRUE(CreateDirectory("C:\\Clips.old", nullptr));
+  Tree().Item({drive, "Clips.old"});
+  ASSERT_TRUE(MoveFile("C:\\Clips.old", "C:\\Clips"));
+  Tree().Item({drive, "Clips"});
+  ASSERT_TRUE(RemoveDirectory("C:\\Clips"));
+  AwaitChildren({drive}, before);
+}
+
+TEST_F(Following, TheShownFolderMayBeRenamedAndMayVanish) {
+  OpenBrowser();
+  const std::string drive = Tree().SelectedPath().front();
+  ASSERT_TRUE(CreateDirectory("C:\\Show", nullptr));
+  Tree().Select({drive, "Show"});
+  List().WaitForNames({});
+  ASSERT_TRUE(CreateDirectory("C:\\Show\\Msgs", nullptr));
+  standin::SaveMessage("C:\\Show\\Msgs\\a.tms", standin::TitleScene("Title"));
+  List().DoubleClick("Msgs");
+  List().WaitForNames({"a.tms"});
+
+  // As another machine would on a shared drive: here the watch keeps the folder from being touched.
+  folder.Run("cd '" + LinuxPath("C:\\Show") + "' && mv ../Show ../Aired");
+  Tree().Item({drive, "Aired", "Msgs"});
+  ui::Await("the new path",
+            [] { return standin::ReadSetting("LastOpenFolder") == standin::Setting("C:\\Aired\\Msgs"); });
+  folder.Run("rm -r '" + LinuxPath("C:\\Aired") + "'");
+  ui::Await("the drive", [&] { return Tree().SelectedPath() == ui::Texts{drive}; });
+  List().IndexOf("Scratch");
+  EXPECT_THAT(Tree().Children({drive}), Not(Contains("Aired")));
+}
+
+TEST_F(Following, TheTreesMenuFindsMessages) {
+  const std::string here = WriteMessage("Here\\Deep\\a.tms"), there = WriteMessage("There\\b.tms");
+  OpenBrowser();
+  ui::Texts node = Tree().SelectedPath();
+  node.push_back("Here");
+  Tree().Choose(node, "Find Tamso Messages...");
+  const HWND dialog = ui::WaitForWindow("Find Messages");
+  const ui::ListView found(ui::Control(dialog, IDC_FIND_RESULTS));
+  ui::Click(dialog, IDC_FIND_GO);
+  found.WaitForNames({here});
+
+  ui::Await("the search to end", [&] { return ui::IsEnabled(dialog, IDC_FIND_GO); });
+  ui::Click(dialog, IDC_FIND_BROWSE);
+  const HWND picker = ui::WaitForWindow("Browse for Folder");
+  const ui::TreeView folders(ui::WaitForClass(WC_TREEVIEW, picker));
+  node = folders.SelectedPath();
+  ASSERT_EQ(node.back(), "Here");
+  node.back() = "There";
+  folders.Select(node);
+  ui::Click(picker, IDOK);
+  ui::Await("the picked folder", [&] { return ui::Text(dialog, IDC_FIND_FOLDER) == folder / "There"; });
+  ui::Click(dialog, IDC_FIND_GO);
+  found.WaitForNames({there});
+  ui::Screenshot("find_messages");
+}
+
+}  // namespace
