@@ -8,6 +8,13 @@
 #include "browser/document/tree_node_info.h"
 #include "framework/controls.h"
 
+// What has happened to the subfolders of one remote folder, by their names.
+struct BranchChanges {
+  std::vector<std::string> removed;
+  std::vector<std::string> added;
+  std::vector<std::pair<std::string, std::string>> renamed;
+};
+
 class IFolderTree {
  public:
   // Empty unless a local node is selected. Commands that write use IMessageList::ShownFolder instead.
@@ -32,6 +39,9 @@ class IFolderTree {
   virtual void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) = 0;
   // Stores all the folders of the still server that the node belongs to.
   virtual bool SaveTavrixFolders(HTREEITEM item) = 0;
+
+  // A node that has not been listed yet stays as it is, and no name is added twice.
+  virtual void UpdateBranches(HTREEITEM parent, const BranchChanges& changes) = 0;
 
  protected:
   ~IFolderTree() = default;

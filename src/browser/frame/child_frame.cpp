@@ -51,8 +51,7 @@ bool CQuorvaneChildFrame::OnCreateClient() {
   if (!m_imageView.CreatePane(m_wndOuterSplitter)) return false;
   m_wndOuterSplitter.SetPane(1, m_imageView);
 
-  // CONNECT: the graphics-machine view
-
+  if (!m_orrelanView.CreateList(m_wndInnerSplitter, false)) return false;
   if (!m_tavrixView.CreateList(m_wndInnerSplitter, false)) return false;
 
   return true;
@@ -82,8 +81,10 @@ IMessageList& CQuorvaneChildFrame::GetMessageView() {
   return m_messageView;
 }
 
+// No hint follows for a connection's own node, which must not show the folder of another server.
 bool CQuorvaneChildFrame::ShowOrrelanView() {
-  return false;  // CONNECT: ShowRemoteView with the graphics-machine view
+  m_orrelanView.Clear();
+  return ShowRemoteView(m_orrelanView);
 }
 
 bool CQuorvaneChildFrame::ShowTavrixView() { return ShowRemoteView(m_tavrixView); }

@@ -8,6 +8,7 @@
 #include "framework/current_object.h"
 #include "framework/splitter.h"
 #include "media/imaging/thumbnails/image_view.h"
+#include "stores/views/orrelan_view.h"
 #include "stores/views/tavrix_view.h"
 
 // The browser: a toolbar above the tree and the right-hand list, which stand above the thumbnail pane. It owns the
@@ -72,8 +73,7 @@ class CQuorvaneChildFrame final : public CWnd, public IBrowserFrame {
   CQuorvaneLeftView m_tree{m_document};
   CQuorvaneView m_messageView{m_document};
 
-  // CONNECT: the graphics-machine view
-
+  CQuorvaneOrrelanView m_orrelanView{m_document};
   CQuorvaneTavrixView m_tavrixView{m_document};
 
   CListCtrl* m_rightPane = &m_messageView;

@@ -140,8 +140,7 @@ void CQuorvaneLeftView::ExpandNode(HTREEITEM item) {
 void CQuorvaneLeftView::ListChildren(HTREEITEM item) {
   const CWaitCursor wait;
   DeleteItem(GetChildItem(item));
-  if (IsLocal(item)) return ListLocalFolders(item);
-  // CONNECT: ExpandFtpNode
+  IsLocal(item) ? ListLocalFolders(item) : ExpandFtpNode(item);
 }
 
 // Listing a server lets other messages run, so it cannot happen inside the notification: the node opens afterwards.

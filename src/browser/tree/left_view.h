@@ -38,6 +38,7 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) override;
   bool SaveTavrixFolders(HTREEITEM item) override;
   void RefreshFolderNode(const std::string& path) override;
+  void UpdateBranches(HTREEITEM parent, const BranchChanges& changes) override;
 
   void OnInitialUpdate() override;
   void OnUpdate(int hint, const CObject& details) override;
@@ -99,7 +100,10 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   void ShowFtpFolder(HTREEITEM item);
   void ShowTavrixFolder(HTREEITEM item);
 
-  // CONNECT: the folders of FTP servers and graphics machines
+  // left_view_remote.cpp: the folders of FTP servers and graphics machines
+  void ExpandFtpNode(HTREEITEM item);
+  void MakeUnlisted(HTREEITEM item);
+  void AddRemoteFolder(HTREEITEM parent, const std::string& name);
 
   // left_view_tavrix.cpp: the stored folders of still servers
   void LoadTavrixFolders(HTREEITEM connection);

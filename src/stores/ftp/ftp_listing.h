@@ -27,7 +27,6 @@ struct CZovFTPFileInfo {
   std::string description;
 
   // Left for the view to fill.
-  std::string typeName;
   std::string info1;
   std::string info2;
 };

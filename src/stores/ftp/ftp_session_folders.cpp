@@ -13,9 +13,7 @@ namespace {
 constexpr int kDeepestFolder = 32;
 
 // With a separator in it, a listed name would lead the walk out of its folder.
-bool StaysInFolder(const CZovFTPFileInfo& record) {
-  return record.name.find_first_of("/\\") == std::string::npos && !HasControlCharacter(record.name);
-}
+bool StaysInFolder(const CZovFTPFileInfo& record) { return IsRemoteName(record.name); }
 
 // Nothing for a root or a drive.
 std::optional<RemotePath> SplitFolderPath(const std::string& folder) {

@@ -21,6 +21,11 @@ std::optional<RemotePath> SplitRemotePath(std::string_view path) {
   return RemotePath{std::string(path.substr(0, cut + 1)), std::string(path.substr(cut + 1))};
 }
 
+bool IsRemoteName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && std::none_of(name.begin(), name.end(), IsSeparator) &&
+         !HasControlCharacter(name);
+}
+
 std::string AsRemoteFolder(std::string_view folder) {
   return std::string(folder) + (!folder.empty() && IsSeparator(folder.back()) ? "" : "/");
 }

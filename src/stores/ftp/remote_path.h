@@ -11,6 +11,8 @@ struct RemotePath {
 
 // Cuts at the last "/", or else at the last "\". Nothing without either.
 std::optional<RemotePath> SplitRemotePath(std::string_view path);
+// Whether a name from outside stands for an entry of the folder that it is appended to, and for nothing else.
+bool IsRemoteName(std::string_view name);
 // Appends "/" unless the folder ends in a separator.
 std::string AsRemoteFolder(std::string_view folder);
 // Whether the first folder is the second or lies below it. Case is ignored, as some servers do.
