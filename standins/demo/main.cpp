@@ -4,6 +4,7 @@
 
 #include "framework/file.h"
 #include "framework/path.h"
+#include "standins/demo/sample_machine.h"
 #include "standins/host/host.h"
 #include "standins/samples/samples.h"
 #include "standins/still_server/samples.h"
@@ -47,9 +48,11 @@ void RunDemo(Host& host, const char* screenshot) {
   if (!PathExists(kSamples)) WriteSamples(kSamples);
   StillServer stillServer("127.0.0.2");
   PutSampleStills(stillServer);
+  const StandInMachine machine(PrepareSampleMachine(kSamples));
   if (!ReadSetting("LastOpenFolder")) {
     PresetSettings();
     PresetSampleConnection(stillServer);
+    PresetMachineConnection();
   }
   host.LoadPlugin();
   if (const std::string message = JoinPath(kSamples, "00000001.tms"); PathExists(message)) host.Open(message);
