@@ -9,6 +9,7 @@
 #include "module/about/about_dialog.h"
 #include "module/browser_control.h"
 #include "module/classes.h"
+#include "module/custom_primitive_handler.h"
 #include "module/options/options.h"
 #include "module/update/update_check.h"
 #include "module/update/updater.h"
@@ -129,9 +130,10 @@ long CQuorvanePlugin::GLTest(Unused) {
   return 0;
 }
 
-ComPtr<IDispatch> CQuorvanePlugin::CustomPrimitive(const std::string&, const COleVariant&, const COleVariant&) {
-  // CONNECT: the custom primitive handler
-  return nullptr;
+ComPtr<IDispatch> CQuorvanePlugin::CustomPrimitive(const std::string&, const COleVariant& tamsoObject,
+                                                   const COleVariant& primAccess) {
+  if (!tamsoObject.Object() || !primAccess.Object()) return nullptr;
+  return MakeCom<CCustomPrimitiveHandler>(tamsoObject.Object(), primAccess.Object());
 }
 
 long CQuorvanePlugin::Test(Unused) {

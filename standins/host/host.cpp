@@ -209,9 +209,8 @@ void Host::UpdatePrimitives(bool render) {
 }
 
 void Host::Render(long frame, long frameBuffer) {
-  const auto handlers =
-      Run([&] { return m_plugin ? m_plugin->PrimitivesOf(frameBuffer) : std::vector<ComPtr<IDispatch>>(); });
-  for (const ComPtr<IDispatch>& handler : handlers)
+  if (!m_plugin) return;
+  for (const ComPtr<IDispatch>& handler : m_plugin->PrimitivesOf(frameBuffer))
     m_plugin->Call(handler.Get(), "Render", {COleVariant(), COleVariant(frame), COleVariant(0)});
 }
 
@@ -246,6 +245,8 @@ std::vector<std::string> Host::Calls(std::string_view prefix) {
   std::erase_if(calls, [prefix](const std::string& call) { return !call.starts_with(prefix); });
   return calls;
 }
+
+void Host::ClearImports() { Assign(*m_studio, m_studio->imports, {}); }
 
 void Host::ClearCalls() { Assign(*m_studio, m_studio->calls, {}); }
 

@@ -55,7 +55,7 @@ class Host final : public UiThread, private Program {
 
   // Custom primitives draw whenever the canvas is updated or moves to a frame, unless that is switched off.
   void RenderByItself(bool on) { m_rendersByItself = on; }
-  // Calls Render of the frame buffer's primitives on the calling thread.
+  // Calls Render of the frame buffer's primitives on the calling thread, without the help of the host's own.
   void Render(long frame, long frameBuffer = 0);
   void SetPlaying(long frameBuffer, bool playing);
 
@@ -69,6 +69,7 @@ class Host final : public UiThread, private Program {
   std::string CurrentMessage();
   Picture CanvasPicture();
   std::vector<Import> Imports();
+  void ClearImports();
   // The calls that begin with the prefix, written like: Application.Open("C:\a.tms"), Canvas.Scene, Object.InTime = 0.
   std::vector<std::string> Calls(std::string_view prefix = {});
   void ClearCalls();

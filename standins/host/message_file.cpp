@@ -117,6 +117,14 @@ Scene TitleScene(const std::string& text, long frameCount) {
   return {.description = text, .nodes = {title}, .frameCount = frameCount};
 }
 
+Scene ClipScene(const std::string& clipPath, long width, long height) {
+  const Node clip{.type = kPrimitiveNode,
+                  .name = "Background Clip",
+                  .kind = "AVIBackground",
+                  .properties = {{"FileName", clipPath}}};
+  return {.nodes = {clip}, .width = width, .height = height};
+}
+
 void SaveMessage(const std::string& path, const Scene& scene) { SaveFile(path, Encode(scene)); }
 
 Scene LoadMessage(const std::string& path) {

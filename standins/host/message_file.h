@@ -10,6 +10,8 @@ namespace standin {
 
 // A small message that shows the text; with more than one frame, the text moves and has three key frames.
 Scene TitleScene(const std::string& text, long frameCount = 1);
+// A message whose one object is the plug-in's background clip, not yet rendered.
+Scene ClipScene(const std::string& clipPath, long width = kSheetWidth, long height = kSheetHeight);
 
 void SaveMessage(const std::string& path, const Scene& scene);
 // Whatever follows the message in its file, such as tags, is passed over.

@@ -63,7 +63,10 @@ COleVariant Plugin::Call(IDispatch* object, const std::string& method, std::vect
 
 void Plugin::UpdatePrimitives() {
   const std::map<int, PrimitiveNode> nodes = FindPrimitiveNodes(*m_studio);
-  std::erase_if(m_primitives, [&](const auto& primitive) { return !nodes.contains(primitive.first); });
+  {
+    const std::scoped_lock lock(m_primitivesLock);
+    std::erase_if(m_primitives, [&](const auto& primitive) { return !nodes.contains(primitive.first); });
+  }
   for (const auto& [id, node] : nodes)
     if (!m_primitives.contains(id)) AskForHandler(id, node.name, node.stage, node.frameBuffer);
 }
@@ -72,10 +75,12 @@ void Plugin::AskForHandler(int nodeId, const std::string& name, StagePtr stage, 
   const COleVariant handler =
       Call(Object(), "CustomPrimitive",
            {COleVariant(name), m_application, DrawListObject(m_studio, stage, nodeId, frameBuffer)});
+  const std::scoped_lock lock(m_primitivesLock);
   m_primitives[nodeId] = {frameBuffer, ComPtr(handler.vt == VT_DISPATCH ? handler.pdispVal : nullptr)};
 }
 
 std::vector<ComPtr<IDispatch>> Plugin::PrimitivesOf(long frameBuffer) {
+  const std::scoped_lock lock(m_primitivesLock);
   std::vector<ComPtr<IDispatch>> handlers;
   for (const auto& [id, primitive] : m_primitives)
     if (primitive.frameBuffer == frameBuffer && primitive.handler) handlers.push_back(primitive.handler);

@@ -24,6 +24,7 @@ class Plugin {
 
   // Asks for a handler for each new object of a registered kind, and releases those whose objects have gone.
   void UpdatePrimitives();
+  // For any thread.
   std::vector<ComPtr<IDispatch>> PrimitivesOf(long frameBuffer);
 
  private:
@@ -38,6 +39,7 @@ class Plugin {
   COleVariant m_application;
   std::optional<EmbeddedControl> m_embedded;
   ComPtr<IDispatch> m_object;
+  std::mutex m_primitivesLock;  // the host's thread, which alone changes them, reads without it
   std::map<int, Primitive> m_primitives;
 };
 

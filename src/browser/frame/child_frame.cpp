@@ -21,7 +21,7 @@ CQuorvaneChildFrame::CQuorvaneChildFrame(const CTamsoApplication& host) : m_docu
 
   BindCommand(ID_PRINT_CONTROL, &CQuorvaneChildFrame::OpenPrintControl);
 
-  // CONNECT: the clip preview
+  BindCommand(ID_PREVIEW, &CQuorvaneChildFrame::OnPreview);
 }
 
 // The views' windows close while all the views still exist.

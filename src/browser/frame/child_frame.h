@@ -55,7 +55,7 @@ class CQuorvaneChildFrame final : public CWnd, public IBrowserFrame {
   void AddToPrintControl(const std::vector<std::string>& paths) override;
   std::unique_ptr<CPrintControl> m_pPrintControl;
 
-  // CONNECT: the clip preview
+  void OnPreview() { m_messageView.OpenClipPreview({}); }
 
   // child_frame_settings.cpp: what outlasts the browser
   void LoadFavorites();

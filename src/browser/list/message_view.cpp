@@ -56,7 +56,7 @@ CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document,
 
   BindCommand(ID_PRINT, &CQuorvaneView::OnPrint);
 
-  // CONNECT: preview
+  BindCommand(ID_PREVIEW_CLIP, &CQuorvaneView::OnPreview);
 }
 
 void CQuorvaneView::OnInitialUpdate() {

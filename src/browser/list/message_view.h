@@ -23,6 +23,9 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   void OnInitialUpdate() override;
   void OnUpdate(int hint, const CObject& details) override;
 
+  // The path may be empty. Returns when the operator has closed the preview.
+  void OpenClipPreview(const std::string& clipPath);
+
  private:
   // message_view.cpp: rows and their order
   void FillFolder(const ComPtr<IShellFolder>& folder, const std::string& path);
@@ -104,7 +107,8 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   // message_view_print.cpp
   void OnPrint();
 
-  // CONNECT: preview
+  // message_view_preview.cpp
+  void OnPreview();
 
   std::string m_folder;
   std::string m_editedPath;

@@ -23,16 +23,28 @@ struct ClipShape {
   std::string pixels = kRamps;
 };
 
+inline std::string RunFfmpeg(const ScratchFolder& folder, const std::string& arguments) {
+  return folder.Run("ffmpeg -v error -nostdin -y " + arguments);
+}
+
+inline std::string WriteClip(const ScratchFolder& folder, const std::string& name, const std::string& coding,
+                             const ClipShape& shape = {}) {
+  RunFfmpeg(folder,
+            Format("-f lavfi -i 'nullsrc=r=30:s=%dx%d,trim=end_frame=%d,format=gbrap,geq=%s' %s %s", shape.width,
+                   shape.height, shape.frames, shape.pixels.c_str(), coding.c_str(), name.c_str()));
+  return folder / name;
+}
+
+inline std::string ProbeClip(const ScratchFolder& folder, const std::string& entries, const std::string& name) {
+  return folder.Run("ffprobe -v error -of csv=p=0 -show_entries " + entries + " " + name + " | xargs echo -n");
+}
+
 class ClipTest : public testing::Test {
  protected:
-  std::string Ffmpeg(const std::string& arguments) const {
-    return folder.Run("ffmpeg -v error -nostdin -y " + arguments);
-  }
+  std::string Ffmpeg(const std::string& arguments) const { return RunFfmpeg(folder, arguments); }
 
   std::string MakeClip(const std::string& name, const std::string& coding, const ClipShape& shape = {}) const {
-    Ffmpeg(Format("-f lavfi -i 'nullsrc=r=30:s=%dx%d,trim=end_frame=%d,format=gbrap,geq=%s' %s %s", shape.width,
-                  shape.height, shape.frames, shape.pixels.c_str(), coding.c_str(), name.c_str()));
-    return folder / name;
+    return WriteClip(folder, name, coding, shape);
   }
 
   // All frames, one after the other.
@@ -42,7 +54,7 @@ class ClipTest : public testing::Test {
   }
 
   std::string Probe(const std::string& entries, const std::string& name) const {
-    return folder.Run("ffprobe -v error -of csv=p=0 -show_entries " + entries + " " + name + " | xargs echo -n");
+    return ProbeClip(folder, entries, name);
   }
 
   // Empty when the frame cannot be had.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "media/clips/clip_marks.h"
+
+struct ClipExport {
+  std::string clipPath;
+  bool withMatte = false;
+  FrameRange frames;
+  // With the extension .tga it stands for a sequence: take.tga gives take00010.tga and so on.
+  std::string outputPath;
+};
+
+std::vector<std::string> FilesWrittenBy(const ClipExport& job);
+
+// False when any of the files could not be written. The clip and its matte are never replaced.
+bool ExportClip(const ClipExport& job);

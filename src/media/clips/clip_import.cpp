@@ -1,0 +1,121 @@
+#include "media/clips/clip_import.h"
+
+#include "framework/file.h"
+#include "imagekit/bitmap.h"
+#include "imagekit/color.h"
+#include "media/clips/avi_writer.h"
+#include "media/clips/clip_names.h"
+#include "media/imaging/image_ex.h"
+
+using namespace imagekit;
+
+namespace {
+
+constexpr int kFramePeriodMs = 30;
+
+struct ImportFailure : std::runtime_error {
+  using runtime_error::runtime_error;
+};
+
+void Check(bool succeeded, const char* failure) {
+  if (!succeeded) throw ImportFailure(failure);
+}
+
+// A clip whose file comes into being with its first frame.
+class NewClip {
+ public:
+  NewClip(std::string path, const char* cannotCreate, const char* cannotCompress)
+      : m_path(std::move(path)), m_cannotCreate(cannotCreate), m_cannotCompress(cannotCompress) {}
+
+  int Length() const { return m_length; }
+
+  // 24 bits, blue first.
+  void Add(const Image& frame) {
+    const UniqueBitmap bitmap = PixelsToBitmap(frame.Pixels(), frame.GetSize());
+    Check(bitmap != nullptr, "Failure getting image data");
+    if (!m_writer) Start(bitmap.get());
+    Check(SUCCEEDED(AddAviWriterFrame(m_writer.get(), bitmap.get())), "Failure adding frame");
+    ++m_length;
+  }
+
+  void Close() { Check(!m_writer || SUCCEEDED(CloseAviWriter(std::move(m_writer))), "Failure writing avi file"); }
+
+ private:
+  void Start(HBITMAP first) {
+    m_writer = OpenAviWriter(m_path, kFramePeriodMs);
+    Check(m_writer != nullptr, m_cannotCreate);
+    Check(SUCCEEDED(SetAviWriterCompression(m_writer.get(), first, kMotionJpegCompression)), m_cannotCompress);
+  }
+
+  const std::string m_path;
+  const char* const m_cannotCreate;
+  const char* const m_cannotCompress;
+  std::unique_ptr<AviWriter> m_writer;
+  int m_length = 0;
+};
+
+// Red first. The image wrapper would drop alpha, so the formats that carry it are read by the kit itself.
+std::optional<Image> LoadSource(const std::string& path) {
+  std::optional<CFile> file = CFile::Open(path);
+  const ImageFormat format = file ? DetectFormat(*file, path) : ImageFormat::kNone;
+  if (format != ImageFormat::kTga && format != ImageFormat::kTiff) return LoadImagePixels(path, false);
+  std::optional<Image> source;
+  Attempt([&] { source = format == ImageFormat::kTga ? ReadTGA(*file) : ReadTIFF(*file); });
+  return source;
+}
+
+Image ColorsOf(const Image& source) {
+  Image colors = ToRGB(source);
+  SwapRedBlue24(colors.Pixels());
+  return colors;
+}
+
+bool IsOpaque(const Image& source) {
+  if (source.Depth() != 32) return true;
+  const ByteSpan bytes = source.Pixels();
+  for (size_t i = 3; i < bytes.size(); i += 4)
+    if (bytes[i] != kOpaque) return false;
+  return true;
+}
+
+Image InvertedAlphaOf(const Image& source) {
+  Image matte(source.GetSize(), 24);
+  const ByteSpan from = source.Pixels();
+  uint8_t* to = matte.Pixels().data();
+  for (size_t i = 3; i < from.size(); i += 4, to += 3) Color::Grey(kOpaque - from[i]).Put(to);
+  return matte;
+}
+
+// Opaque frames are black in the matte. Those that came before it was begun are made up for.
+void AddFrame(const Image& source, NewClip& clip, NewClip& matte) {
+  clip.Add(ColorsOf(source));
+  const bool opaque = IsOpaque(source);
+  if (opaque && matte.Length() == 0) return;
+  while (matte.Length() < clip.Length() - (opaque ? 0 : 1)) matte.Add(Image(source.GetSize(), 24));
+  if (!opaque) matte.Add(InvertedAlphaOf(source));
+}
+
+void WriteClips(const ImageSequence& sequence, const std::string& clipPath, const ImportProgress& progress) {
+  NewClip clip(clipPath, "Failure creating avi file", "Failure setting video compression");
+  NewClip matte(*GetMatteFileName(clipPath, false), "Failure creating matte.avi file",
+                "Failure setting video compression for matte");
+  for (int number = sequence.numbers.first; number <= sequence.numbers.last; ++number) {
+    if (!progress(number)) return;
+    if (const std::optional<Image> source = LoadSource(sequence.PathOf(number))) AddFrame(*source, clip, matte);
+  }
+  Check(clip.Length() > 0, "No frames could be imported");
+  clip.Close();
+  matte.Close();
+}
+
+}  // namespace
+
+std::optional<std::string> ImportSequence(const ImageSequence& sequence, const std::string& clipPath,
+                                          const ImportProgress& progress) {
+  try {
+    WriteClips(sequence, clipPath, progress);
+    return std::nullopt;
+  } catch (const ImportFailure& failure) {
+    return failure.what();
+  }
+}

@@ -1,0 +1,16 @@
+// Hands a clip's frame to the host as the background of a scene. Any thread may do so, and none waits for another.
+#pragma once
+
+#include "media/clips/clip_player.h"
+#include "module/host/object_model.h"
+
+// What becomes of a frame's alpha when it travels as a file. A pixel block always keeps it.
+enum class FileAlpha { kKept, kInverted };
+
+// The current frame at the scene's size, blue first. Nothing when the scene has no size or the frame cannot be decoded.
+std::optional<imagekit::Image> GrabForScene(ClipPlayer& player, const CTamsoScene& scene);
+
+// As an imported file or as a pixel block, whichever the options say. A file that cannot be written is passed over.
+void SetSceneBackground(CTamsoScene& scene, imagekit::Image frame, FileAlpha alpha);
+
+void ClearSceneBackground(CTamsoScene& scene, HWND hostMessageWindow);

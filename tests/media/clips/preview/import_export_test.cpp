@@ -1,0 +1,113 @@
+#include "framework/file.h"
+#include "media/clips/clip_export.h"
+#include "media/clips/clip_import.h"
+#include "tests/media/clips/clips.h"
+
+namespace {
+
+constexpr size_t kFrameBytes = 66 * 48 * 4;
+
+class ImportExport : public ClipTest {
+ protected:
+  std::optional<std::string> Import(const std::string& first, const std::string& last,
+                                    const std::string& output = "out.avi") {
+    return ImportSequence(*SequenceBetween(folder / first, folder / last), folder / output, [](int) { return true; });
+  }
+
+  // Its depth, and the pixel at 33, 12 as ImageMagick sees it.
+  std::string DescribeTarga(const std::string& name) {
+    return std::to_string(ReadBytes(folder / name).at(16)) + " " +
+           folder.Run("convert " + name +
+                      " -auto-orient -alpha set -crop 1x1+33+12 -depth 8 rgba:- | od -An -tu1 | xargs echo -n");
+  }
+};
+
+TEST(ImageSequence, IsNamedAfterTheLastFileAroundTheFirstOnesNumber) {
+  const struct {
+    const char *first, *last, *firstName;
+    int count;
+  } cases[] = {
+      {R"(C:\s\a0009.tga)", R"(D:\t\b0012.tif)", R"(D:\t\b0009.tif)", 4},
+      {R"(C:\50%s\a01.tga)", R"(C:\50%s\a03.tga)", R"(C:\50%s\a01.tga)", 3},
+      {R"(C:\v2_08_key.tga)", R"(C:\v2_11_key.tga)", R"(C:\v2_08_key.tga)", 4},
+      {R"(C:\1200001.tga)", R"(C:\3400002.tga)", R"(C:\3400001.tga)", 2},
+      {R"(C:\99\take1.tga)", R"(C:\99\take2.tga)", "", 0},
+      {R"(C:\take.001)", R"(C:\take.002)", "", 0},
+      {R"(C:\shot001.tga)", R"(C:\shotA01.tga)", "", 0},
+      {R"(C:\shot001.tga)", R"(C:\shot02.tga)", "", 0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<ImageSequence> sequence = SequenceBetween(c.first, c.last);
+    EXPECT_EQ(sequence ? sequence->PathOf(sequence->numbers.first) : "", c.firstName) << c.first;
+    EXPECT_EQ(sequence ? sequence->numbers.Count() : 0, c.count) << c.first;
+  }
+}
+
+TEST_F(ImportExport, ASequenceOfAnyFormatBecomesAClipThatFfmpegReads) {
+  MakeClip("source.avi", kRaw24, {.frames = 3});
+  const Bytes expected = DecodeWithFfmpeg("source.avi");
+  for (const std::string type : {"tga", "tif", "bmp"}) {
+    Ffmpeg("-i source.avi a%02d." + type);
+    EXPECT_EQ(Import("a01." + type, "a03." + type), std::nullopt);
+    EXPECT_LE(LargestDifference(DecodeWithFfmpeg("out.avi"), expected), 12) << type;
+  }
+  EXPECT_EQ(Probe("stream=codec_name,width,height,r_frame_rate,nb_frames", "out.avi"), "mjpeg,66,48,100/3,3");
+  EXPECT_FALSE(PathExists(folder / "out.matte.avi"));
+}
+
+TEST_F(ImportExport, AlphaBecomesAMatteThatKeepsStepWithTheClip) {
+  MakeClip("source.avi", kRaw32, {.frames = 3, .pixels = R"(r=200:g=0:b=0:a=if(eq(N\,1)*lt(Y\,24)\,55\,255))"});
+  for (const std::string type : {"tga", "tif"}) {
+    Ffmpeg("-i source.avi a%02d." + type);
+    EXPECT_EQ(Import("a01." + type, "a03." + type, type + ".avi"), std::nullopt);
+    const Bytes matte = DecodeWithFfmpeg(type + ".matte.avi");
+    ASSERT_EQ(matte.size(), 3 * kFrameBytes);
+    EXPECT_NEAR(matte[kFrameBytes], 200, 2);
+    for (const size_t opaque : {size_t{0}, 2 * kFrameBytes - 4, 2 * kFrameBytes}) EXPECT_NEAR(matte[opaque], 0, 2);
+    EXPECT_NEAR(DecodeWithFfmpeg(type + ".avi")[kFrameBytes + 2], 200, 4) << "the colours do not fade with " << type;
+  }
+}
+
+TEST_F(ImportExport, UnreadableFilesAreSkippedAndFailuresAreTold) {
+  const std::string clip = MakeClip("source.avi", kRaw24, {.frames = 4});
+  Ffmpeg("-i source.avi a%02d.tga");
+  Ffmpeg("-i a01.tga -s 32x32 a06.tga");
+  folder.Write("a02.tga", "no picture");
+  EXPECT_EQ(Import("a01.tga", "a07.tga"), "Failure adding frame");
+  EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), "3");
+  EXPECT_EQ(Import("b01.tga", "b07.tga"), "No frames could be imported");
+  EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), "3");
+  EXPECT_EQ(Import("a01.tga", "a04.tga", R"(missing\out.avi)"), "Failure creating avi file");
+
+  const Bytes before = ReadBytes(clip);
+  ASSERT_TRUE(player.OpenFile(clip));
+  EXPECT_EQ(Import("a01.tga", "a04.tga", "source.avi"), "Failure creating avi file");
+  EXPECT_EQ(ReadBytes(clip), before);
+}
+
+TEST_F(ImportExport, TargaFilesCarryTheInvertedMatteOrNoAlpha) {
+  const std::string clip = MakeClip("run.avi", kRaw24), deep = MakeClip("deep.avi", kRaw32);
+  MakeClip("run.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=100+N"});
+  ASSERT_TRUE(ExportClip({clip, true, {2, 3}, folder / "keyed.tga"}));
+  ASSERT_TRUE(ExportClip({clip, false, {2, 2}, folder / "50%s.TGA"}));
+  ASSERT_TRUE(ExportClip({deep, false, {9, 9}, folder / "deep.tga"}));
+  EXPECT_EQ(DescribeTarga("keyed00002.tga"), "32 127 63 40 153");
+  EXPECT_EQ(DescribeTarga("keyed00003.tga"), "32 127 63 60 152");
+  EXPECT_EQ(DescribeTarga("50%s00002.TGA"), "24 127 63 40 255");
+  EXPECT_EQ(DescribeTarga("deep00009.tga"), "32 127 63 180 0");
+
+  folder.Write(R"(blocked00001.tga\file)");
+  EXPECT_FALSE(ExportClip({clip, false, {1, 2}, folder / "blocked.tga"}));
+  EXPECT_TRUE(PathExists(folder / "blocked00002.tga"));
+}
+
+TEST_F(ImportExport, AnExportNeverReplacesItsSource) {
+  const std::string clip = MakeClip("run.matte.avi", kJpeg), matte = MakeClip("run.matte.matte.avi", kJpeg);
+  const Bytes before = ReadBytes(clip);
+  for (const std::string& output : {clip, matte, folder / "run.avi"})
+    EXPECT_FALSE(ExportClip({clip, output != matte, {1, 2}, output})) << output;
+  EXPECT_EQ(ReadBytes(clip), before);
+  EXPECT_EQ(ReadBytes(matte), before);
+}
+
+}  // namespace

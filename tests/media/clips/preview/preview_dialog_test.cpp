@@ -1,0 +1,212 @@
+#include <dlgs.h>
+
+#include "framework/file.h"
+#include "module/host/application.h"
+#include "resources/resource.h"
+#include "tests/media/clips/clips.h"
+#include "tests/support/operator/module_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+class PreviewTest : public ModuleTest {
+ protected:
+  void Preview(const std::string& name) {
+    OpenBrowser();
+    List().Choose({name}, "Preview...");
+    dialog = ui::WaitForWindow("Clip Preview");
+  }
+  void PreviewNothing() {
+    OpenBrowser();
+    ui::ClickToolBarButton(Browser(), ID_PREVIEW);
+    dialog = ui::WaitForWindow("Clip Preview");
+  }
+
+  void Click(std::initializer_list<int> buttons) {
+    for (const int button : buttons) ui::Click(dialog, button);
+  }
+  void Answer(const std::string& caption, const std::string& name) {
+    const HWND question = ui::WaitForWindow(caption);
+    ui::AnswerFileDialog(folder / name);
+    ui::WaitUntilClosed(question);
+  }
+  void Open(const std::string& name) {
+    Click({IDC_CLIP_OPEN});
+    Answer("Select Clip File", name);
+    host.Run([] {});
+  }
+  void Export(const std::string& name, const std::string& type = "AVI File (*.avi)") {
+    Click({IDC_CLIP_EXPORT});
+    ui::ChooseComboItem(ui::WaitForWindow("Save As"), cmb1, type);
+    Answer("Save As", name);
+  }
+  void Import(const std::string& first, const std::string& last) {
+    Click({IDC_CLIP_IMPORT});
+    Answer("Select First File", first);
+    if (!last.empty()) Answer("Select Last File", last);
+  }
+  void Close() {
+    Click({IDCANCEL});
+    ui::WaitUntilIdle();
+  }
+
+  // The point that share of the way along the trackbar's channel.
+  POINT Along(double share) {
+    const HWND slider = ui::Control(dialog, IDC_CLIP_POSITION);
+    RECT channel{};
+    ui::Ask(slider, TBM_GETCHANNELRECT, 0, &channel);
+    return ui::OnScreen(slider, {channel.left + std::lround(share * (channel.right - channel.left)), channel.top + 1});
+  }
+  void AwaitCurrent(const std::string& code) {
+    ui::Await("the time code " + code, [&] { return ui::Text(dialog, IDC_CLIP_CURRENT) == code; });
+  }
+  std::string Marks() {
+    return ui::Text(dialog, IDC_CLIP_IN) + " " + ui::Text(dialog, IDC_CLIP_OUT) + " " +
+           ui::Text(dialog, IDC_CLIP_TOTAL);
+  }
+  uint32_t Transferred() {
+    Click({IDC_CLIP_TRANSFER});
+    return host.StageOf()->scene.background.At(33, 12);
+  }
+
+  HWND dialog = nullptr;
+};
+
+TEST_F(PreviewTest, StepsDragsAndMarks) {
+  RunFfmpeg(folder, "-f lavfi -i testsrc2=s=360x240:r=30 -frames:v 101 -c:v mjpeg -q:v 3 run.avi");
+  WriteClip(folder, "one.avi", kRaw24, {.frames = 1});
+  Preview("run.avi");
+  EXPECT_FALSE(ui::IsEnabled(dialog, IDC_CLIP_USE_MATTE));
+  Click({IDC_CLIP_LAST, IDC_CLIP_PREVIOUS, IDC_CLIP_MARK_IN});
+  EXPECT_EQ(Marks(), "00:00:03:09 00:00:03:10 2");
+  ui::ClickAt(Along(0.5));
+  AwaitCurrent("00:00:01:20");
+  Click({IDC_CLIP_MARK_OUT});
+  EXPECT_EQ(Marks(), "00:00:00:00 00:00:01:20 51");
+  ui::DragMouse(Along(0.5), Along(0.25));
+  AwaitCurrent("00:00:00:25");
+  Click({IDC_CLIP_NEXT, IDC_CLIP_MARK_IN});
+  EXPECT_EQ(Marks(), "00:00:00:26 00:00:01:20 25");
+
+  ui::Screenshot("clip_preview", dialog);
+  const standin::Picture span = standin::Capture(ui::Control(dialog, IDC_CLIP_SPAN));
+  for (const int percent : {24, 28, 48, 52})
+    EXPECT_EQ((span.At(span.width * percent / 100, 1) & 0xFFFFFF) == 0xFF0000, percent > 26 && percent < 50) << percent;
+
+  Open("one.avi");
+  AwaitCurrent("00:00:00:00");
+  EXPECT_EQ(Marks(), "00:00:00:00 00:00:00:00 1");
+}
+
+TEST_F(PreviewTest, DraggingReachesTheEndOfALongClip) {
+  // Three pictures, with empty samples between them.
+  RunFfmpeg(folder, "-f lavfi -i color=s=16x16:r=30 -vf setpts=N*33000 -frames:v 3 -c:v mjpeg long.avi");
+  Preview("long.avi");
+  ui::DragMouse(Along(0.5), Along(1.01));
+  AwaitCurrent("00:36:40:00");
+}
+
+TEST_F(PreviewTest, TransfersWithTheMatteAsInvertedAlphaAndClears) {
+  WriteClip(folder, "run.avi", kRaw24);
+  WriteClip(folder, "run.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=16"});
+  WriteClip(folder, "bare.avi", kRaw24);
+  Preview("run.avi");
+  Click({IDC_CLIP_TRANSFER, IDC_CLIP_CLEAR, IDC_CLIP_NEXT, IDC_CLIP_USE_MATTE});
+  EXPECT_THAT(host.Imports(), IsEmpty()) << "without a message";
+
+  host.Show({.nodes = {{.name = "Headline"}}, .width = 66, .height = 48});
+  EXPECT_EQ(Transferred(), 0xEF7F3F14);
+  Open("bare.avi");
+  EXPECT_EQ(Transferred(), 0x007F3F00u);
+  Open("run.avi");
+  EXPECT_EQ(Transferred(), 0xEF7F3F00);
+
+  CTamsoApplication(ComPtr(host.Application())).ActiveScene()->Select("Headline");
+  host.ClearCalls();
+  Click({IDC_CLIP_CLEAR});
+  EXPECT_TRUE(host.StageOf()->scene.background.Empty());
+  EXPECT_THAT(host.Calls("Scene.Select"),
+              ElementsAre(R"(Scene.Select("Global Light", 0))", R"(Scene.Select("Headline", 0))"));
+}
+
+TEST_F(PreviewTest, APixelBlockKeepsItsAlpha) {
+  standin::WriteSetting("Use1To1ForGraphicsImport", 0);
+  WriteClip(folder, "run.avi", kRaw32);
+  host.Show({.width = 66, .height = 48});
+  Preview("run.avi");
+  EXPECT_EQ(Transferred(), 0x497F3F00u);
+}
+
+TEST_F(PreviewTest, ExportsTheWholeClipOrTheMarkedRange) {
+  WriteClip(folder, "run.avi", kJpeg);
+  WriteClip(folder, "run.matte.avi", kRaw24);
+  Preview("run.avi");
+  Export("whole.mov");
+  Click({IDC_CLIP_USE_MATTE, IDC_CLIP_LAST, IDC_CLIP_PREVIOUS, IDC_CLIP_MARK_IN});
+  Export("take", "TGA Sequence (*.tga)");
+  Export("whole.mov");
+  EXPECT_THAT(ui::AnswerMessageBox(IDNO), StartsWith(folder / "whole.mov.avi already exists"));
+  Answer("Save As", "end");
+  Export("run.avi");
+  ui::AnswerMessageBox(IDYES);
+  EXPECT_EQ(ui::AnswerMessageBox(), "Failure exporting clip");
+  Close();
+
+  EXPECT_EQ(folder.Run("echo -n take* whole*"), "take00008.tga take00009.tga whole.mov.avi");
+  const std::pair<const char*, const char*> clips[] = {
+      {"whole.mov.avi", "mjpeg,10"}, {"end.avi", "mjpeg,2"}, {"end.matte.avi", "rawvideo,2"}, {"run.avi", "mjpeg,10"}};
+  for (const auto& [name, facts] : clips) EXPECT_EQ(ProbeClip(folder, "stream=codec_name,nb_frames", name), facts);
+}
+
+TEST_F(PreviewTest, ImportsASequenceAndRefusesWhatIsNone) {
+  RunFfmpeg(folder, "-f lavfi -i testsrc2=s=64x48 -frames:v 4 -start_number 9 shot%03d.tga");
+  folder.Write("take1.tga");
+  PreviewNothing();
+  Import("take1.tga", "");
+  EXPECT_EQ(ui::AnswerMessageBox(), "File name must contain a sequence number");
+  Import("shot009.tga", "take1.tga");
+  EXPECT_EQ(ui::AnswerMessageBox(), "Invalid File, numeric portion not the same as first file");
+  Import("shot009.tga", "shot009.tga");
+  EXPECT_EQ(ui::AnswerMessageBox(), "First file must have a lower number than last file");
+  Import("shot009.tga", "shot012.tga");
+  Answer("Save As", "clip.tga");
+  ui::Await("the clip", [&] { return PathExists(folder / "clip.tga.avi"); });
+  Close();
+  EXPECT_EQ(ProbeClip(folder, "stream=codec_name,nb_frames", "clip.tga.avi"), "mjpeg,4");
+}
+
+TEST_F(PreviewTest, ClosingTheBrowserEndsAnImportAndKeepsItsFrames) {
+  RunFfmpeg(folder, "-f lavfi -i testsrc2=s=64x48 -frames:v 1 a00001.tga");
+  folder.Run("cp a00001.tga a99999.tga");
+  PreviewNothing();
+  Import("a00001.tga", "a99999.tga");
+  Answer("Save As", "clip");
+  const HWND progress = ui::WaitForWindow("AVI Import Progress");
+  ui::Await("the clip", [&] { return PathExists(folder / "clip.avi"); });
+  host.Run([&] {
+    EXPECT_THAT(ui::Text(GetDlgItem(progress, IDC_IMPORT_STATUS)), testing::EndsWith(" of 99999"));
+    RedrawWindow(progress, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ui::Screenshot("clip_import", progress);
+    host.CloseFrames();
+  });
+  ui::WaitUntilIdle();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(ProbeClip(folder, "stream=nb_frames", "clip.avi"), "1");
+}
+
+TEST_F(PreviewTest, ClosingTheBrowserEndsAPlayingClip) {
+  const std::string clip = WriteClip(folder, "run.avi", kJpeg);
+  Preview("run.avi");
+  Click({IDC_CLIP_PLAY});
+  ui::Await("playing", [&] { return ui::Text(dialog, IDC_CLIP_CURRENT) != "00:00:00:00"; });
+  host.CloseFrames();
+  ui::WaitUntilIdle();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(IsWindowEnabled(host.Handle()));
+  EXPECT_TRUE(WaitUntil([&] { return DeleteFile(clip.c_str()); }));
+}
+
+}  // namespace

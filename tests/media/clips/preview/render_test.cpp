@@ -1,0 +1,120 @@
+#include "framework/file.h"
+#include "framework/scope.h"
+#include "tests/media/clips/clips.h"
+#include "tests/support/operator/module_test.h"
+#include "tests/support/process_load.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class RenderTest : public ModuleTest {
+ protected:
+  void Stage(const std::string& clip, long frameBuffer = 0, SIZE size = {66, 48}) {
+    LoadPlugin();
+    host.Show(standin::ClipScene(clip, size.cx, size.cy), {}, frameBuffer);
+  }
+  standin::Picture Background(long frameBuffer = 0) { return host.StageOf(frameBuffer)->scene.background; }
+  std::string LastRender() { return host.StageOf()->scene.nodes.at(0).properties["LastRender"]; }
+};
+
+// The parameter is the option to import a file.
+class RenderInForm : public RenderTest, public testing::WithParamInterface<long> {
+ protected:
+  RenderInForm() { standin::WriteSetting("Use1To1ForGraphicsImport", GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(, RenderInForm, testing::Values(0, 1));
+
+TEST_P(RenderInForm, AFrameReachesTheSceneOnceAtTheScenesSize) {
+  const std::string clip = WriteClip(folder, "run.avi", kRaw32);
+  Stage(clip);
+  host.SetFrame(3);
+  host.SetFrame(3);
+  EXPECT_EQ(Background().At(33, 12), 0x497F3F3Cu);
+  EXPECT_EQ(LastRender(), "3");
+  if (GetParam())
+    EXPECT_THAT(host.Calls("Scene.ImportFile"), ElementsAre(R"(Scene.ImportFile(8, "c:\JXBack.tga"))"));
+  else
+    EXPECT_THAT(host.Calls("Scene.SetBackgroundRGBA"), SizeIs(1));
+  EXPECT_FALSE(PathExists(R"(c:\JXBack.tga)"));
+
+  Stage(WriteClip(folder, "small.avi", kJpeg), 0, {400, 192});
+  host.SetFrame(0);
+  const standin::Picture fitted = Background();
+  ASSERT_EQ(fitted.pixels.size(), 400u * 192);
+  EXPECT_EQ(fitted.At(10, 96), 0xFFFFFFFF);
+  EXPECT_NEAR(fitted.At(200, 48) >> 16 & 0xFF, 127, 10);
+  EXPECT_NEAR(fitted.At(200, 48) >> 8 & 0xFF, 63, 10);
+}
+
+TEST_P(RenderInForm, AnotherThreadRendersWhileTheInterfaceThreadIsBlocked) {
+  Stage(WriteClip(folder, "run.avi", kRaw24));
+  for (const long frame : {1, 2}) {
+    if (frame == 2) OpenBrowser();
+    std::future<void> render;
+    EXPECT_TRUE(host.Run([&] {
+      render = std::async(std::launch::async, [&] { host.Render(frame); });
+      return render.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    }));
+    EXPECT_EQ(Background().At(0, 0), 0xFF000000 + 20 * frame);
+  }
+}
+
+TEST_F(RenderTest, TwoRendersAtOnceKeepTheirOwnPictures) {
+  Stage(WriteClip(folder, "a.avi", kRaw24, {.pixels = "r=0:g=0:b=N"}), 0, {330, 240});
+  Stage(WriteClip(folder, "b.avi", kRaw24, {.pixels = "r=0:g=1:b=N"}), 1, {330, 240});
+  const auto render = [this](uint32_t buffer) {
+    for (uint32_t turn = 0; turn < 30; ++turn) {
+      host.Render(turn % 10, buffer);
+      ASSERT_EQ(Background(buffer).At(165, 120), 0xFF000000 | buffer << 8 | turn % 10);
+    }
+  };
+  const std::future<void> other = std::async(std::launch::async, render, 1);
+  render(0);
+}
+
+TEST_F(RenderTest, TheMatteDarkensTheFrameWhenThatIsAskedFor) {
+  const std::string clip = WriteClip(folder, "run.avi", kRaw24, {.pixels = "r=200:g=255:b=0"});
+  WriteClip(folder, "run.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=128"});
+  for (const long wanted : {0, 1}) {
+    host.UnloadPlugin();
+    standin::WriteSetting("LoadMatteFile", wanted);
+    Stage(clip);
+    host.Render(0);
+    EXPECT_EQ(Background().At(5, 5), wanted ? 0xFF648000 : 0xFFC8FF00);
+  }
+}
+
+TEST_F(RenderTest, WhatCannotBeShownLeavesLastRenderAlone) {
+  const std::string clip = WriteClip(folder, "run.avi", kRaw24);
+  folder.Run("head -c 40000 run.avi > cut.avi");
+  RunFfmpeg(folder, "-f lavfi -i sine=d=1 -c:a pcm_s16le sound.avi");
+  for (const std::string name : {"cut.avi", "sound.avi", "missing.avi", "run.avi"}) {
+    Stage(folder / name);
+    host.SetPlaying(0, name == "run.avi");
+    host.Render(8);
+    EXPECT_EQ(LastRender(), "") << name;
+  }
+
+  host.SetPlaying(0, false);
+  const std::string obstacle = R"(c:\JXBack.tga)";
+  CreateDirectory(obstacle.c_str(), nullptr);
+  const ScopeExit remove([&] { RemoveDirectory(obstacle.c_str()); });
+  host.Render(8);
+  EXPECT_EQ(LastRender(), "8") << "after a file that could not be written";
+  EXPECT_THAT(host.Imports(), IsEmpty());
+}
+
+TEST_F(RenderTest, AHandlersThreadEndsWhenTheHostReleasesIt) {
+  LoadPlugin();
+  standin::Scene scene = standin::ClipScene("");
+  scene.nodes.resize(10, scene.nodes[0]);
+  host.Show(scene);
+  const int threads = CurrentProcessLoad().threads;
+  host.CloseMessage();
+  EXPECT_TRUE(WaitUntil([&] { return CurrentProcessLoad().threads <= threads - 10; }));
+}
+
+}  // namespace
