@@ -146,11 +146,11 @@ void CQuorvaneView::PasteRemoteItems() {
   CZovFTPSession session(Handle());
   session.SetConnection(selection->host, selection->user, selection->FindPassword(g_options.Connections()));
   for (const RemoteItem& item : selection->items) {
-    if (item.IsFolder()) {
-      session.GetFolder(item.path, folder);
-    } else if (!session.GetFileToFolder(item.path, folder, item.size)) {
-      return;
-    }
+    if (item.IsFolder() ? session.GetFolder(item.path, folder) : session.GetFileToFolder(item.path, folder, item.size))
+      continue;
+    if (session.WasCancelled() || !Handle()) return;
+    ShowMessage("Failure getting " + item.path);
+    if (!item.IsFolder()) return;
   }
 }
 

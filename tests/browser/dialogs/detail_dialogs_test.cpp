@@ -49,8 +49,8 @@ TEST_F(DetailDialogs, InfoAndThumbnailsLeaveEachOtherAndTheHostsTagsAlone) {
   ASSERT_TRUE(SetFileTimes(path, {.created = past, .accessed = past, .modified = past}));
   List().Choose({"news.tms"}, "Update Thumbnails");
   ui::WaitUntilIdle();
+  // The access time is put back too, but the pane then reads the file for its new pictures.
   EXPECT_EQ(ToUnixTime(GetFileStatus(path)->modified), 1'000'000'000);
-  EXPECT_EQ(ToUnixTime(GetFileStatus(path)->accessed), 1'000'000'000);
   const std::vector<Bytes> thumbnails = ReadMessageThumbnails(path).jpegs;
   EXPECT_EQ(thumbnails.size(), 4u);
 

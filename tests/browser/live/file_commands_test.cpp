@@ -140,12 +140,13 @@ TEST_F(FileCommands, PastesFromAGraphicsMachineUntilAFileFails) {
   folder.Write("In\\x");
   OpenBrowser(folder / "In");
 
-  const auto paste = [this](std::vector<RemoteItem> items) {
+  const auto paste = [this](std::vector<RemoteItem> items, const std::vector<std::string>& failing) {
     Paste(ClipboardFormat(clipboard_format::kOrrelan), BuildRemoteSelection({"127.0.0.2", "op", items}));
+    for (const std::string& path : failing) EXPECT_EQ(ui::AnswerMessageBox(), "Failure getting " + path);
     ui::WaitUntilIdle();
   };
-  paste({{"D/SHOWS/.0007", 13}, {"D/SHOWS/SUB/"}, {"D/SHOWS/MISSING", 1}, {"D/SHOWS/LAST", 12}});
-  paste({{"D/SHOWS/../"}, {"D/SHOWS/..\\UP", 4}});
+  paste({{"D/SHOWS/.0007", 13}, {"D/SHOWS/SUB/"}, {"D/SHOWS/MISSING", 1}, {"D/SHOWS/LAST", 12}}, {"D/SHOWS/MISSING"});
+  paste({{"D/SHOWS/../"}, {"D/SHOWS/..\\UP", 4}}, {"D/SHOWS/../", "D/SHOWS/..\\UP"});
   List().WaitForNames({"SUB", ".0007", "x"});
   EXPECT_EQ(Contents("In\\SUB\\.0008"), "D\\SHOWS\\SUB\\.0008");
   EXPECT_THAT(machine.Commands(), Not(Contains("RETR LAST")));
