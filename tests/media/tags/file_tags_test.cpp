@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "framework/file.h"
 #include "media/tags/custom_properties.h"
+#include "tests/support/killing.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -15,31 +14,12 @@ const Bytes kPictures(200'000, 0xD8);
 const MessageInfo kOld{"old", "words", 1, true};
 const MessageInfo kNew{"new", "longer words", 2, false};
 
-constexpr char kVictimVariable[] = "BRINDLECOVE_EDITED_MESSAGE";
-constexpr char kEditingEvent[] = "BrindlecoveTestIsEditing";
-
 std::string WriteMessage(const ScratchFolder& folder, ByteSpan hostData) {
   const std::string path = folder.Write("a.tms", hostData);
   EXPECT_TRUE(WriteMessageInfoTag(path, kOld));
   EXPECT_TRUE(AppendFileTag(path, kCustomPropertiesTag, kProperties));
   EXPECT_TRUE(AppendFileTag(path, kThumbnailsTag, kPictures));
   return path;
-}
-
-void KillAnEditorAfter(DWORD milliseconds) {
-  const UniqueHandle editing(CreateEvent(nullptr, TRUE, FALSE, kEditingEvent));
-  char program[MAX_PATH];
-  GetModuleFileName(nullptr, program, MAX_PATH);
-  char command[] = "editor --gtest_also_run_disabled_tests --gtest_filter=*EditsUntilKilled --gtest_brief=1";
-  STARTUPINFO startup{sizeof startup};
-  PROCESS_INFORMATION started;
-  ASSERT_TRUE(CreateProcess(program, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-  const UniqueHandle process(started.hProcess), thread(started.hThread);
-
-  EXPECT_EQ(WaitForSingleObject(editing.get(), 120'000), WAIT_OBJECT_0);
-  EXPECT_EQ(WaitForSingleObject(process.get(), milliseconds), DWORD{WAIT_TIMEOUT});
-  TerminateProcess(process.get(), 1);
-  WaitForSingleObject(process.get(), INFINITE);
 }
 
 }  // namespace
@@ -79,23 +59,18 @@ TEST(FileTags, OfALockedOrReadOnlyMessageStay) {
 
 // The child process of the next test.
 TEST(FileTags, DISABLED_EditsUntilKilled) {
-  const char* const path = getenv(kVictimVariable);
-  ASSERT_TRUE(path);
-  SetEvent(UniqueHandle(OpenEvent(EVENT_MODIFY_STATE, FALSE, kEditingEvent)).get());
+  const std::string path = BeginAsVictim();
   while (WriteMessageInfoTag(path, kNew) && AppendFileTag(path, kThumbnailsTag, kPictures) &&
          WriteMessageInfoTag(path, kOld) && RemoveFileTag(path, kThumbnailsTag)) {
   }
 }
 
 TEST(FileTags, SurviveAKillAtAnyMoment) {
-  const char* const wanted = getenv("BRINDLECOVE_KILLS");
   const Bytes hostData(300'000, 0x5A);
-  std::minstd_rand random;
-  for (int kills = wanted ? atoi(wanted) : 4; kills > 0; --kills) {
+  for (int kills = WantedKills(); kills > 0; --kills) {
     const ScratchFolder folder;
     const std::string path = WriteMessage(folder, hostData);
-    SetEnvironmentVariable(kVictimVariable, path.c_str());
-    KillAnEditorAfter(random() % 60);
+    KillAtRandom("EditsUntilKilled", path);
 
     ASSERT_TRUE(AsText(ReadBytes(path)).starts_with(AsText(hostData)));
     ASSERT_EQ(ReadFileTag(path, kCustomPropertiesTag), kProperties);
