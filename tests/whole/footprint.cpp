@@ -62,11 +62,11 @@ Footprint MeasureFootprint() {
           {"threads", CurrentProcessLoad().threads},
           {"bitmaps", GdiObjects(OBJ_BITMAP)},
           {"brushes", GdiObjects(OBJ_BRUSH)},
-          {"fonts", GdiObjects(OBJ_FONT)},
+          {kFonts, GdiObjects(OBJ_FONT)},
           {"pens", GdiObjects(OBJ_PEN)},
           {"regions", GdiObjects(OBJ_REGION)},
           {"DCs", GdiObjects(OBJ_DC)},
           {"memory DCs", GdiObjects(OBJ_MEMDC)},
           {"windows", WindowsBelow(nullptr) + WindowsBelow(HWND_MESSAGE)},
-          {"TLS indexes", TLS_MINIMUM_AVAILABLE + 1024 - FreeTlsIndexes()}};
+          {kTlsIndexes, TLS_MINIMUM_AVAILABLE + 1024 - FreeTlsIndexes()}};
 }

@@ -9,5 +9,7 @@ using Footprint = std::map<std::string, int64_t>;
 
 inline constexpr char kHeapBytes[] = "heap bytes";
 inline constexpr char kCommittedBytes[] = "committed bytes";
+inline constexpr char kTlsIndexes[] = "TLS indexes";
+inline constexpr char kFonts[] = "fonts";
 
 Footprint MeasureFootprint();
