@@ -6,19 +6,10 @@
 #include "framework/error.h"
 #include "module/classes.h"
 
-// Frees the reserve from which the C++ library takes exceptions when memory has run out.
-namespace __gnu_cxx {
-void __freeres() noexcept;
-}
-
 namespace {
 
-// Lives from the module's loading to its unloading.
 class CQuorvaneApp {
  public:
-  // The library expects to end with the process, and would leave its reserve behind at each unloading.
-  ~CQuorvaneApp() { __gnu_cxx::__freeres(); }
-
   HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) const {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -38,8 +29,7 @@ class CQuorvaneApp {
   }
 };
 
-// Made first and so destroyed last.
-[[gnu::init_priority(101)]] const CQuorvaneApp theApp;
+const CQuorvaneApp theApp;
 
 }  // namespace
 
