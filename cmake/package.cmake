@@ -30,5 +30,6 @@ add_custom_target(dist
   ${copy_notices}
   COMMAND ${CMAKE_COMMAND} -E chdir ${stage}/.. ${CMAKE_COMMAND} -E tar cf ${dist}/${name}.zip --format=zip ${name}
   DEPENDS Quorvane
+  COMMENT "Packing ${name}.zip"
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   VERBATIM)
