@@ -174,6 +174,8 @@ void Screenshot(const std::string& name, HWND window) {
   CreateDirectory(folder.c_str(), nullptr);
   const standin::Picture picture = Host::Current().Run([window] {
     for (const HWND top : VisibleWindows()) RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // Wine brings what was painted to the screen when the thread waits for messages.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, 0);
     return standin::Capture(window);
   });
   if (!SavePicture(picture, folder + '\\' + name + ".png")) throw std::runtime_error("Cannot save screenshot " + name);
