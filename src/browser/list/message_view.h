@@ -83,6 +83,8 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   void RemoveFile(const std::string& path);
   void FollowRename(const std::string& oldPath, const std::string& newPath);
   void RenameItem(int row, const std::string& newPath, bool isFolder);
+  void NoteRowsShifting();
+  void EndBurst();
   void RefreshWhenUnlocked(const std::string& path);
   void RefreshUnlockedFiles();
   void ScheduleRefill();
@@ -118,5 +120,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   const std::shared_ptr<CTamsoChangeHandler> m_changeHandler = std::make_shared<CTamsoChangeHandler>();
   CDirectoryChangeWatcher m_watcher;
   std::set<std::string> m_lockedFiles;
+  std::optional<RedrawLock> m_burstLock;
+  bool m_inBurst = false;
   bool m_refillScheduled = false;
 };

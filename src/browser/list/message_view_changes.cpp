@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr UINT_PTR kRefillTimer = 1001, kLockTimer = 1002;  // clear of the control's own
-constexpr UINT kRefillDelay = 250, kLockPeriod = 250;
+constexpr UINT_PTR kRefillTimer = 1001, kLockTimer = 1002, kBurstTimer = 1003;  // clear of the control's own
+constexpr UINT kRefillDelay = 250, kLockPeriod = 250, kBurstPeriod = 200;
 
 // The shell calls archives folders too. It is slow, and is not asked about messages and images.
 bool IsListedAsFolder(const std::string& path, const FileStatus& status) {
@@ -45,6 +45,7 @@ void CQuorvaneView::StopWatching() {
   m_changeHandler->SetTarget(nullptr);
   m_watcher.UnwatchAllDirectories();
   m_refillScheduled = false;
+  EndBurst();
   m_lockedFiles.clear();
   m_pendingNewFolder.clear();
 }
@@ -70,8 +71,9 @@ void CQuorvaneView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {
 }
 
 void CQuorvaneView::OnTimer(UINT_PTR timer) {
-  if (timer != kRefillTimer && timer != kLockTimer) return static_cast<void>(Default());
+  if (timer < kRefillTimer || timer > kBurstTimer) return static_cast<void>(Default());
   KillTimer(Handle(), timer);
+  if (timer == kBurstTimer) EndBurst();
   if (timer == kLockTimer) RefreshUnlockedFiles();
   if (timer == kRefillTimer && std::exchange(m_refillScheduled, false)) Refill();
 }
@@ -90,6 +92,7 @@ void CQuorvaneView::RefreshFile(const std::string& path) {
   const bool isFolder = IsListedAsFolder(path, *status);
   if (!isFolder && IsLocked(path)) RefreshWhenUnlocked(path);
   const bool wasFolder = row >= 0 && RecordAt(row).isFolder;
+  if (row < 0) NoteRowsShifting();
   const int place = row < 0 ? AddItem(path, isFolder) : UpdateItem(row, path, isFolder);
   if (IThumbnailPane* const pane = Pane())
     RecordAt(place).kind == FileKind::kOther ? pane->RemoveFile(path) : pane->UpdateFile(path);
@@ -101,6 +104,7 @@ void CQuorvaneView::RemoveFile(const std::string& path) {
   const int row = FindItemByPath(path);
   if (row < 0) return;
   const bool wasFolder = RecordAt(row).isFolder;
+  NoteRowsShifting();
   RemoveRow(row);
   if (IThumbnailPane* const pane = Pane()) pane->RemoveFile(path);
   if (wasFolder) Frame().GetLeftView().RefreshFolderNode(path);
@@ -130,6 +134,21 @@ void CQuorvaneView::RenameItem(int row, const std::string& newPath, bool isFolde
   Document().UpdateAllViews(this, HINT_RENAME_NODE, hint);
 }
 
+// The control scrolls and draws for each row that comes or goes, at many times the cost of reading the file. From the
+// second row of a burst on it is kept from that, and paints once.
+void CQuorvaneView::NoteRowsShifting() {
+  if (!std::exchange(m_inBurst, true)) {
+    SetTimer(Handle(), kBurstTimer, kBurstPeriod, nullptr);
+  } else if (!m_burstLock) {
+    m_burstLock.emplace(*this);
+  }
+}
+
+void CQuorvaneView::EndBurst() {
+  m_inBurst = false;
+  m_burstLock.reset();
+}
+
 // A writer that keeps others out may close the file after its last notice.
 void CQuorvaneView::RefreshWhenUnlocked(const std::string& path) {
   if (m_lockedFiles.empty()) SetTimer(Handle(), kLockTimer, kLockPeriod, nullptr);
@@ -147,6 +166,7 @@ void CQuorvaneView::ScheduleRefill() {
 }
 
 void CQuorvaneView::Refill() {
+  EndBurst();
   CUpdateHint hint;
   hint.m_path = m_folder;
   hint.m_pShellFolder = BindShellFolder(m_folder);

@@ -187,6 +187,7 @@ void CQuorvaneView::OnNewFolder() {
 void CQuorvaneView::OnEditNewFolder() {
   const int row = FindItemByPath(std::exchange(m_pendingNewFolder, {}));
   if (row < 0) return;
+  EndBurst();
   EnsureVisible(row);
   EditLabel(row);
 }
