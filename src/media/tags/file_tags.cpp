@@ -22,6 +22,17 @@ class FileTarget final : public TagTarget {
   CFile& m_file;
 };
 
+// Copying a larger message for the sake of one tag would hold up the host.
+constexpr uint64_t kLargestCopiedMessage = 32 << 20;
+
+// The old tag loses its id, and so stays as bytes that readers pass over. Should that fail, the newest wins anyway.
+bool SupersedeTag(CFile& file, const FileTag& old, const TagId& id, ByteSpan payload) {
+  FileTarget target(file);
+  if (!AppendTag(target, id, payload)) return false;
+  if (file.Flush()) target.WriteAt(old.start, TagId{});
+  return true;
+}
+
 // Without a replacement the tag is only removed.
 bool EditTag(const std::string& path, const TagId& id, std::optional<ByteSpan> replacement) {
   // Opened for updating even where it is only copied, so that nobody writes to it meanwhile.
@@ -34,6 +45,7 @@ bool EditTag(const std::string& path, const TagId& id, std::optional<ByteSpan> r
     FileTarget target(*file);
     return replacement && !chain.ReadFailed() && AppendTag(target, id, *replacement);
   }
+  if (replacement && file->Size() > kLargestCopiedMessage) return SupersedeTag(*file, *old, id, *replacement);
   return ReplaceFileWith(path, [&](CFile& draft) {
     FileTarget copy(draft);
     const bool written = CopyWithoutTag(chain, *old, copy) && (!replacement || AppendTag(copy, id, *replacement));

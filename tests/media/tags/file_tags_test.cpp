@@ -24,6 +24,18 @@ std::string WriteMessage(const ScratchFolder& folder, ByteSpan hostData) {
 
 }  // namespace
 
+TEST(FileTags, AreReplacedInPlaceInALargeMessage) {
+  const ScratchFolder folder;
+  const std::string path = WriteMessage(folder, Bytes(33 << 20, 'h'));
+  ASSERT_TRUE(WriteMessageInfoTag(path, kNew));
+  EXPECT_EQ(ReadMessageInfoTag(path), kNew);
+
+  ASSERT_TRUE(RemoveFileTag(path, kMessageInfoTag));
+  EXPECT_FALSE(ReadMessageInfoTag(path)) << "the old tag has come back";
+  EXPECT_EQ(ReadFileTag(path, kCustomPropertiesTag), kProperties);
+  EXPECT_EQ(ReadFileTag(path, kThumbnailsTag), kPictures);
+}
+
 TEST(FileTags, AreReplacedWithoutHarmToTheOthers) {
   const ScratchFolder folder;
   const std::string path = WriteMessage(folder, AsBytes("host"));
