@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
 #include "imagekit/palette.h"
@@ -8,6 +10,7 @@ namespace {
 
 constexpr size_t kHeaderSize = 18;
 constexpr size_t kLongestRun = 128;
+constexpr size_t kBandSize = 128 << 10;
 
 enum Kind : uint8_t { kMapped = 1, kTrueColor = 2, kGrey = 3 };
 constexpr uint8_t kRunCoded = 8;
@@ -32,6 +35,7 @@ struct Header {
 
   static bool IsColorDepth(int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
   int GetKind() const { return type & ~kRunCoded; }
+  size_t MapBytes() const { return hasMap ? mapLength * BitsToBytes(mapDepth) : 0; }
   bool IsSupported() const {
     if (hasMap > 1 || (hasMap && !IsColorDepth(mapDepth)) || !size.width || !size.height) return false;
     if (GetKind() == kMapped) return hasMap && depth == 8;
@@ -55,11 +59,19 @@ Color DecodeColor(const uint8_t* stored, size_t bytes) {
 
 Palette ReadPalette(ByteReader& reader, const Header& header) {
   const size_t entryBytes = BitsToBytes(header.mapDepth);
-  const ByteSpan map = reader.Take(header.hasMap ? header.mapLength * entryBytes : 0);
+  const ByteSpan map = reader.Take(header.MapBytes());
   if (header.GetKind() != kMapped) return GreyPalette();
   Palette palette(header.mapStart);
   for (size_t i = 0; i < map.size(); i += entryBytes) palette.push_back(DecodeColor(&map[i], entryBytes));
   return palette;
+}
+
+template <size_t kStoredBytes>
+void DecodeTrueColor(ByteSpan stored, uint8_t* out) {
+  for (const uint8_t* in = stored.data(), *end = in + stored.size(); in != end; in += kStoredBytes, out += 4) {
+    const uint8_t pixel[] = {in[2], in[1], in[0], kStoredBytes == 4 ? in[kStoredBytes - 1] : kOpaque};
+    std::memcpy(out, pixel, sizeof pixel);
+  }
 }
 
 // Turns stored pixels into the picture's, in the file's order.
@@ -69,10 +81,12 @@ void DecodePixels(ByteSpan stored, const Header& header, uint8_t* out) {
     std::ranges::copy(stored, out);
     return;
   }
+  if (step == 3) return DecodeTrueColor<3>(stored, out);
+  if (step == 4) return DecodeTrueColor<4>(stored, out);
   const bool grey = header.GetKind() == kGrey;
   for (size_t i = 0; i < stored.size(); i += step, out += 4) {
     (grey ? Color::Grey(stored[i]) : DecodeColor(&stored[i], step)).Put(out);
-    out[3] = grey || step == 4 ? stored[i + step - 1] : kOpaque;
+    out[3] = grey ? stored[i + 1] : kOpaque;
   }
 }
 
@@ -90,6 +104,28 @@ void DecodePackets(ByteReader& reader, const Header& header, Image& image) {
   }
 }
 
+// Plain rows go from the source to their places in bands, so the file is never held whole.
+void ReadPlainRows(ByteSource& source, uint64_t offset, const Header& header, Image& image) {
+  const size_t rowBytes = BitsToBytes(header.depth) * header.size.width;
+  const int bandRows = static_cast<int>(kBandSize / rowBytes) + 1;
+  Bytes band;
+  for (int y = 0; y < image.Height(); offset += band.size()) {
+    band.resize(std::min(bandRows, image.Height() - y) * rowBytes);
+    Require(source.ReadAt(offset, band));
+    for (ByteReader rows(band); rows.Remaining() > 0; ++y)
+      DecodePixels(rows.Take(rowBytes), header,
+                   image.Row(header.descriptor & kTopDown ? y : image.Height() - 1 - y).data());
+  }
+}
+
+void ReadPackets(ByteSource& source, size_t offset, const Header& header, Image& image) {
+  const Bytes file = ReadAll(source);
+  ByteReader reader(file);
+  reader.Skip(offset);
+  DecodePackets(reader, header, image);
+  if (!(header.descriptor & kTopDown)) FlipVertical(image);
+}
+
 }  // namespace
 
 Dimensions GetTGADimensions(ByteSource& source) {
@@ -100,19 +136,20 @@ Dimensions GetTGADimensions(ByteSource& source) {
 }
 
 Image ReadTGA(ByteSource& source) {
-  const Bytes file = ReadAll(source);
-  ByteReader reader(file);
-  const Header header(reader);
-  reader.Skip(header.idLength);
+  const Bytes start = ReadStart(source, kHeaderSize);
+  ByteReader fields(start);
+  const Header header(fields);
+  const size_t pixelsStart = kHeaderSize + header.idLength + header.MapBytes();
+  const Bytes head = ReadStart(source, pixelsStart);
+  ByteReader reader(head);
+  reader.Skip(kHeaderSize + header.idLength);
   Palette palette = ReadPalette(reader, header);
   const uint64_t storedBytes = uint64_t{BitsToBytes(header.depth)} * header.size.width * header.size.height;
   const bool packets = header.type & kRunCoded;
-  RequireBacking(reader, storedBytes, packets ? kLongestRun : 1);
+  Require(reader.Ok() && storedBytes / (packets ? kLongestRun : 1) <= source.Size() - pixelsStart);
 
   Image image(header.size, header.depth == 8 ? 8 : 32, std::move(palette));
-  packets ? DecodePackets(reader, header, image)
-          : DecodePixels(reader.Take(storedBytes), header, image.Pixels().data());
-  if (!(header.descriptor & kTopDown)) FlipVertical(image);
+  packets ? ReadPackets(source, pixelsStart, header, image) : ReadPlainRows(source, pixelsStart, header, image);
   if (header.descriptor & kRightToLeft) FlipHorizontal(image);
   return image;
 }

@@ -21,6 +21,24 @@ void Check(bool succeeded, const char* failure) {
   if (!succeeded) throw ImportFailure(failure);
 }
 
+template <size_t kPixelBytes>
+void CopyBlueFirst(ByteSpan from, uint8_t* to) {
+  for (const uint8_t *pixel = from.data(), *end = pixel + from.size(); pixel != end; pixel += kPixelBytes, to += 3)
+    Color{pixel[2], pixel[1], pixel[0]}.Put(to);
+}
+
+// The section has 24 bits and the picture's size, and is stored bottom-up.
+void FillSection(HBITMAP section, const Image& picture) {
+  DIBSECTION shape{};
+  GetObject(section, sizeof shape, &shape);
+  const size_t stride = (RowBytes(picture.Width(), 24) + 3) / 4 * 4;
+  RgbRows rgb(picture);
+  for (int y = 0; y < picture.Height(); ++y) {
+    uint8_t* const row = static_cast<uint8_t*>(shape.dsBm.bmBits) + (picture.Height() - 1 - y) * stride;
+    picture.Depth() == 32 ? CopyBlueFirst<4>(picture.Row(y), row) : CopyBlueFirst<3>(rgb[y], row);
+  }
+}
+
 // A clip whose file comes into being with its first frame.
 class NewClip {
  public:
@@ -29,28 +47,32 @@ class NewClip {
 
   int Length() const { return m_length; }
 
-  // 24 bits, blue first.
   void Add(const Image& frame) {
-    const UniqueBitmap bitmap = PixelsToBitmap(frame.Pixels(), frame.GetSize());
-    Check(bitmap != nullptr, "Failure getting image data");
-    if (!m_writer) Start(bitmap.get());
-    Check(SUCCEEDED(AddAviWriterFrame(m_writer.get(), bitmap.get())), "Failure adding frame");
+    if (!m_writer) Start(frame.GetSize());
+    Check(frame.GetSize() == m_size, "Failure adding frame");
+    FillSection(m_bitmap.get(), frame);
+    Check(SUCCEEDED(AddAviWriterFrame(m_writer.get(), m_bitmap.get())), "Failure adding frame");
     ++m_length;
   }
 
   void Close() { Check(!m_writer || SUCCEEDED(CloseAviWriter(std::move(m_writer))), "Failure writing avi file"); }
 
  private:
-  void Start(HBITMAP first) {
+  void Start(Size size) {
+    m_size = size;
+    m_bitmap = PixelsToBitmap(Image(size, 24).Pixels(), size);
+    Check(m_bitmap != nullptr, "Failure getting image data");
     m_writer = OpenAviWriter(m_path, kFramePeriodMs);
     Check(m_writer != nullptr, m_cannotCreate);
-    Check(SUCCEEDED(SetAviWriterCompression(m_writer.get(), first, kMotionJpegCompression)), m_cannotCompress);
+    Check(SUCCEEDED(SetAviWriterCompression(m_writer.get(), m_bitmap.get(), kMotionJpegCompression)), m_cannotCompress);
   }
 
   const std::string m_path;
   const char* const m_cannotCreate;
   const char* const m_cannotCompress;
   std::unique_ptr<AviWriter> m_writer;
+  Size m_size;
+  UniqueBitmap m_bitmap;  // serves every frame: fresh memory costs more than coding a frame does
   int m_length = 0;
 };
 
@@ -62,12 +84,6 @@ std::optional<Image> LoadSource(const std::string& path) {
   std::optional<Image> source;
   Attempt([&] { source = format == ImageFormat::kTga ? ReadTGA(*file) : ReadTIFF(*file); });
   return source;
-}
-
-Image ColorsOf(const Image& source) {
-  Image colors = ToRGB(source);
-  SwapRedBlue24(colors.Pixels());
-  return colors;
 }
 
 bool IsOpaque(const Image& source) {
@@ -88,7 +104,7 @@ Image InvertedAlphaOf(const Image& source) {
 
 // Opaque frames are black in the matte. Those that came before it was begun are made up for.
 void AddFrame(const Image& source, NewClip& clip, NewClip& matte) {
-  clip.Add(ColorsOf(source));
+  clip.Add(source);
   const bool opaque = IsOpaque(source);
   if (opaque && matte.Length() == 0) return;
   while (matte.Length() < clip.Length() - (opaque ? 0 : 1)) matte.Add(Image(source.GetSize(), 24));
