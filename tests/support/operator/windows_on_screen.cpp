@@ -9,6 +9,7 @@
 #include "framework/text.h"
 #include "standins/host/host.h"
 #include "tests/support/operator/controls.h"
+#include "tests/support/operator/views.h"
 #include "tests/support/waiting.h"
 
 namespace ui {
@@ -63,6 +64,17 @@ void DismissTopWindow(Texts& messages) {
     if (const HWND dialog = First(VisibleWindows(nullptr, kDialogClass), IsWindowEnabled))
       SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
   });
+}
+
+// Node by node, as the operator does: Wine's BFFM_SETSELECTION does not always find a folder once the picker is open.
+void SelectInPicker(const TreeView& tree, const std::string& folder) {
+  Texts path{tree.Children().at(0), "My Computer"};
+  tree.Expand(path);
+  const Texts components = Split(TrimRight(folder, "\\"), '\\');
+  for (const std::string& drive : tree.Children(path))
+    if (drive.find(components.front()) != std::string::npos) path.push_back(drive);
+  path.insert(path.end(), components.begin() + 1, components.end());
+  tree.Select(path);
 }
 
 }  // namespace
@@ -152,8 +164,7 @@ void AnswerFileDialog(const std::string& path) {
 
 void AnswerFolderPicker(const std::string& folder) {
   const HWND dialog = AwaitDialogWith("the folder picker", kFolderTree);
-  if (!folder.empty())
-    Act([=] { SendMessage(dialog, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(folder.c_str())); });
+  if (!folder.empty()) SelectInPicker(TreeView(Control(dialog, kFolderTree)), folder);
   Click(dialog, folder.empty() ? IDCANCEL : IDOK);
   WaitUntilClosed(dialog);
 }
