@@ -30,6 +30,7 @@ HWND CDialog::Owner() const { return IsWindow(m_parent) ? m_parent : GetActiveWi
 int CDialog::DoModal() {
   const CallFrame frame(*this);
   m_modal = true;
+  m_orphaned = false;
   const INT_PTR result = DialogBoxParam(ModuleInstance(), MAKEINTRESOURCE(m_resource), GetAncestor(Owner(), GA_ROOT),
                                         DialogProc, PackParameter(this));
   return result > 0 ? static_cast<int>(result) : IDCANCEL;
@@ -74,6 +75,7 @@ void CDialog::Initialize(HWND window) {
 
 void CDialog::OnCallerDestroyed() {
   if (!m_modal) return;
+  m_orphaned = true;
   EndDialog(IDCANCEL);
   Post(WM_NULL);  // wakes the modal loop
 }

@@ -16,6 +16,9 @@ class CDialog : public CWnd {
   bool CreateModeless();
   // Ends a modal dialog; destroys a modeless one.
   void EndDialog(int result);
+  // Whether the window whose handler opened this modal dialog has been destroyed. The dialog then closes as soon as the
+  // handlers on the stack return, and has nobody left to ask or to tell.
+  bool IsOrphaned() const { return m_orphaned; }
 
  protected:
   // An exception from here is reported and cancels the dialog.
@@ -54,4 +57,5 @@ class CDialog : public CWnd {
   const UINT m_resource;
   HWND m_parent;
   bool m_modal = false;
+  bool m_orphaned = false;
 };

@@ -79,7 +79,9 @@ void CFTPConnectionRecordDialog::OnTest() {
   CZovFTPSession session(Handle());
   session.SetConnection(record.address, record.user, record.password, record.IsGraphicsMachine());
   const std::optional<std::string> folder = session.GetCurrentDirectory();
-  if (!session.WasCancelled()) ShowMessage(folder ? "Success\nDefault folder: " + *folder : "Failure connecting");
+  // The operator asked for an answer, so a Cancel fails the test like any other failure. A browser closed under the
+  // transfer leaves nobody to tell.
+  if (Handle() && !IsOrphaned()) ShowMessage(folder ? "Success\nDefault folder: " + *folder : "Failure connecting");
 }
 
 void CFTPConnectionRecordDialog::OnOK() {

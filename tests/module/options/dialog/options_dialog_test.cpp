@@ -1,5 +1,6 @@
 #include "framework/text.h"
 #include "resources/resource.h"
+#include "standins/machine/machine.h"
 #include "tests/support/operator/module_test.h"
 #include "tests/support/vsftpd/vsftpd.h"
 
@@ -171,6 +172,35 @@ TEST_F(OptionsDialog, APasswordWithCaretsSurvivesASaveALoadAndALogin) {
   Rows().DoubleClick("Real");
   ui::Click(ui::WaitForWindow("FTP Connection"), IDC_CONNECTION_TEST);
   EXPECT_EQ(ui::AnswerMessageBox(), Format("Success\nDefault folder: %s", Vsftpd::kHome));
+}
+
+TEST_F(OptionsDialog, ACancelledTestFailsUnlessTheBrowserClosedUnderIt) {
+  StandInMachine server({.address = "127.0.0.4", .graphicsMachine = false});
+  server.On("PWD", [](MachineConnection&) {});  // no answer, so the transfer dialog stays up
+  const auto startTest = [&] {
+    server.ClearCommands();
+    const HWND record = Press(IDC_ADD, "FTP Connection");
+    SetAddress(record, 127, 0, 0, 4);
+    ui::Click(record, IDC_CONNECTION_TEST);
+    ui::Await("the test's PWD", [&] { return std::ranges::count(server.Commands(), "PWD") > 0; });
+  };
+
+  Open("FTP");
+  startTest();
+  const std::vector<HWND> transfers = ui::VisibleWindows();
+  const auto transfer = std::ranges::find_if(transfers, [](HWND window) { return GetDlgItem(window, IDC_FTP_CANCEL); });
+  ASSERT_NE(transfer, transfers.end());
+  ui::Click(*transfer, IDC_FTP_CANCEL);
+  EXPECT_EQ(ui::AnswerMessageBox(), "Failure connecting");
+  ui::Click(ui::WaitForWindow("FTP Connection"), IDCANCEL);
+  Finish(IDCANCEL);
+
+  // The end checks fail on a message box left unanswered.
+  ui::ClickToolBarButton(OpenBrowser(), ID_OPTIONS);
+  Find("FTP");
+  startTest();
+  host.CloseFrames();
+  ui::WaitUntilIdle();
 }
 
 TEST_F(OptionsDialog, FromTheToolBarRefreshesTheFavoritesAndTheTree) {
