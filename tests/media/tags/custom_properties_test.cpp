@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/text.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -83,6 +84,23 @@ TEST(CustomProperties, AreReadInEveryVersionAndStoredInTheLast) {
     FirstSet(Load(kValue + read)).GetAt(0)->value->Serialize(archive);
     EXPECT_EQ(StoredBy(archive), Hex("03" + std::string(read).substr(2, 28) + value)) << read;
   }
+}
+
+// The dialog shows them as the host's hash table holds them: 17 buckets, the newest first within one, and a key that
+// comes again keeps its place. The hash takes the characters as signed, which sends "\xE9x" to bucket 8, not 6.
+TEST(CustomProperties, AreEnumeratedInTheOrderOfTheHostsHashTable) {
+  const auto value = [](const char* keyHex, int number) {
+    return std::string(keyHex) + " 05 80 03 00 00 00 00 00 00 00 00 00 03 00 03 00 " + Format("%02X", number) +
+           " 00 00 00 ";
+  };
+  // The buckets: a 12, K 7, r 12, ab 1.
+  const CPropertyManager manager = Load(kSet + "02 00 00 00 06 00 " + value("01 61", 1) + value("01 4B", 2) +
+                                        value("01 72", 3) + value("02 61 62", 4) + value("02 E9 78", 5) +
+                                        value("01 61", 6));
+  std::vector<std::pair<std::string, int32_t>> seen;
+  for (const auto& [name, property] : FirstSet(manager)) seen.emplace_back(name, property->value.AsLong());
+  const std::vector<std::pair<std::string, int32_t>> expected{{"ab", 4}, {"K", 2}, {"\xE9x", 5}, {"r", 3}, {"a", 6}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(CustomProperties, ShareAnObjectNamedTwiceAndSkipANullOne) {

@@ -46,10 +46,12 @@ class Links : public ModuleTest {
     return font.lfUnderline;
   }
 
-  // What the stand-in for the system's web browser was given.
+  // What the stand-in for the system's web browser was given. The record is read as soon as it can be, which is not as
+  // soon as it exists: moving it into place holds it for a moment against readers that do not share its deletion.
   std::string OpenedWith() {
-    ui::Await("the web browser", [this] { return PathExists(browser + ".txt"); });
-    return std::string(AsText(ReadBytes(browser + ".txt"))).substr(browser.size());
+    std::optional<Bytes> record;
+    ui::Await("the web browser", [&] { return (record = ReadWholeFile(browser + ".txt", 4096)).has_value(); });
+    return std::string(AsText(*record)).substr(browser.size());
   }
 
   const std::string browser = folder.Write("browser.exe", ReadBytes(R"(C:\Brindlecove\updater_stub.exe)"));

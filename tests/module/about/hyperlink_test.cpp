@@ -30,4 +30,14 @@ TEST(HyperLink, CutsTheRegisteredCommandAtItsPlaceholder) {
   EXPECT_EQ(LinkCommandLine("b.exe -nohome", "url"), "b.exe -nohome url");
 }
 
+// The operator sees these texts as they stand, down to the trailing blank after the sharing violation.
+TEST(HyperLink, ExplainsTheShellsFailureByItsCode) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "The operating system is out\nof memory or resources."},
+      {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
+      {26, "A sharing violation occurred. "},
+      {4, "Unknown Error (4) occurred."}};
+  for (const auto& [code, text] : cases) EXPECT_EQ(LinkFailureText(code), text) << code;
+}
+
 }  // namespace

@@ -148,8 +148,10 @@ TEST_F(Update, IsFetchedAtStartUpAndTheUpdaterRunsWhenThePluginGoes) {
   const std::string record = Installed("DERovave.exe.txt");
   EXPECT_FALSE(PathExists(record));
   host.UnloadPlugin();
-  ASSERT_TRUE(WaitUntil([&] { return PathExists(record); }));
-  EXPECT_EQ(TextOf(record), R"("C:\Brindlecove\DERovave.exe" C:\Brindlecove)");
+  // Moving the record into place holds it for a moment against readers that do not share its deletion.
+  std::optional<Bytes> written;
+  ASSERT_TRUE(WaitUntil([&] { return (written = ReadWholeFile(record, 4096)).has_value(); }));
+  EXPECT_EQ(AsText(*written), R"("C:\Brindlecove\DERovave.exe" C:\Brindlecove)");
 }
 
 TEST_F(Update, WithOneByteChangedOrNoSignatureNothingIsUnpacked) {
