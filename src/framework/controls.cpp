@@ -18,12 +18,8 @@ void CListCtrl::AppendColumn(const std::string& title, int width, int format) {
   Send(LVM_INSERTCOLUMN, SHRT_MAX, &column);
 }
 
-int CListCtrl::InsertItem(int index, std::initializer_list<std::string> texts, int image, LPARAM data) {
-  const LVITEM item{.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM,
-                    .iItem = index,
-                    .pszText = InText(*texts.begin()),
-                    .iImage = image,
-                    .lParam = data};
+int CListCtrl::InsertItem(int index, std::initializer_list<std::string> texts) {
+  const LVITEM item{.mask = LVIF_TEXT, .iItem = index, .pszText = InText(*texts.begin())};
   index = static_cast<int>(Send(LVM_INSERTITEM, 0, &item));
   for (int column = 1; column < std::ssize(texts); ++column) SetItemText(index, column, texts.begin()[column]);
   return index;
@@ -39,11 +35,6 @@ std::string CListCtrl::GetItemText(int index, int column) const {
 void CListCtrl::SetItemText(int index, int column, const std::string& text) {
   const LVITEM item{.iSubItem = column, .pszText = InText(text)};
   Send(LVM_SETITEMTEXT, index, &item);
-}
-
-int CListCtrl::FindItem(const std::string& text) const {
-  const LVFINDINFO wanted{.flags = LVFI_STRING, .psz = text.c_str()};
-  return Handle() ? static_cast<int>(Send(LVM_FINDITEM, -1, &wanted)) : -1;
 }
 
 int CListCtrl::HitTest(POINT point, UINT places) const {
@@ -68,13 +59,12 @@ void CListCtrl::EditLabel(int index) {
   Send(LVM_EDITLABEL, index);
 }
 
-HTREEITEM CTreeCtrl::AppendItem(HTREEITEM parent, const std::string& text, int image, int selectedImage, LPARAM data) {
+HTREEITEM CTreeCtrl::AppendItem(HTREEITEM parent, const std::string& text, int image, int selectedImage) {
   TVINSERTSTRUCT insertion{parent ? parent : TVI_ROOT, TVI_LAST};
-  insertion.item = {.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+  insertion.item = {.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE,
                     .pszText = InText(text),
                     .iImage = image,
-                    .iSelectedImage = selectedImage,
-                    .lParam = data};
+                    .iSelectedImage = selectedImage};
   return UnpackParameter<HTREEITEM>(Send(TVM_INSERTITEM, 0, &insertion));
 }
 
@@ -93,12 +83,6 @@ std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
 void CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text) {
   const TVITEM change{.mask = TVIF_TEXT, .hItem = item, .pszText = InText(text)};
   Send(TVM_SETITEM, 0, &change);
-}
-
-LPARAM CTreeCtrl::GetItemData(HTREEITEM item) const {
-  TVITEM query{.mask = TVIF_PARAM, .hItem = item};
-  if (item) Send(TVM_GETITEM, 0, &query);
-  return query.lParam;
 }
 
 std::vector<HTREEITEM> CTreeCtrl::ChildItems(HTREEITEM parent) const {

@@ -15,17 +15,13 @@ class CListCtrl : public CWnd {
 
   int GetItemCount() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
   // One text for each column from the first on. Both give the row's index.
-  int InsertItem(int index, std::initializer_list<std::string> texts, int image = 0, LPARAM data = 0);
-  int AppendItem(std::initializer_list<std::string> texts, int image = 0, LPARAM data = 0) {
-    return InsertItem(GetItemCount(), texts, image, data);
-  }
+  int InsertItem(int index, std::initializer_list<std::string> texts);
+  int AppendItem(std::initializer_list<std::string> texts) { return InsertItem(GetItemCount(), texts); }
   void DeleteItem(int index) { Send(LVM_DELETEITEM, index); }
   void DeleteAllItems() { Send(LVM_DELETEALLITEMS); }
 
   std::string GetItemText(int index, int column = 0) const;
   void SetItemText(int index, int column, const std::string& text);
-  // The row with that text, case ignored, or -1.
-  int FindItem(const std::string& text) const;
   // The row whose icon or label lies at a client point, or -1.
   int HitTest(POINT point, UINT places = LVHT_ONITEM) const;
 
@@ -45,14 +41,12 @@ class CListCtrl : public CWnd {
 class CTreeCtrl : public CWnd {
  public:
   // A null parent stands for the root.
-  HTREEITEM AppendItem(HTREEITEM parent, const std::string& text, int image = 0, int selectedImage = 0,
-                       LPARAM data = 0);
+  HTREEITEM AppendItem(HTREEITEM parent, const std::string& text, int image = 0, int selectedImage = 0);
   // Deletes the item with all below it.
   void DeleteItem(HTREEITEM item);
 
   std::string GetItemText(HTREEITEM item) const;
   void SetItemText(HTREEITEM item, const std::string& text);
-  LPARAM GetItemData(HTREEITEM item) const;
 
   HTREEITEM GetParentItem(HTREEITEM item) const { return item ? NextItem(item, TVGN_PARENT) : nullptr; }
   HTREEITEM GetChildItem(HTREEITEM parent) const { return NextItem(parent, parent ? TVGN_CHILD : TVGN_ROOT); }

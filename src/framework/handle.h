@@ -19,7 +19,6 @@ template <class Handle, auto Close>
 using Unique = std::unique_ptr<std::remove_pointer_t<Handle>, HandleCloser<Close>>;
 
 using UniqueHandle = Unique<HANDLE, CloseHandle>;
-using UniqueKey = Unique<HKEY, RegCloseKey>;
 using UniqueGlobal = Unique<HGLOBAL, GlobalFree>;
 using UniqueMenu = Unique<HMENU, DestroyMenu>;
 using UniqueIcon = Unique<HICON, DestroyIcon>;

@@ -12,7 +12,6 @@ class CSplitterWnd : public CWnd {
   explicit CSplitterWnd(Layout layout);
   bool CreateStatic(const CWnd& parent);
 
-  CWnd* GetPane(size_t index) const { return m_panes[index]; }
   // The pane is a child of this window.
   void SetPane(size_t index, CWnd& pane);
 

@@ -28,7 +28,7 @@ DWORD RunToEnd(std::string commandLine) {
 std::vector<std::string> ClassKeys() {
   std::vector<std::string> names;
   for (const char* parent : {"", "CLSID", "TypeLib", "Interface"}) {
-    UniqueKey key;
+    Unique<HKEY, RegCloseKey> key;
     RegOpenKey(HKEY_CLASSES_ROOT, parent, Out(key));
     char name[256];
     for (DWORD index = 0; RegEnumKey(key.get(), index, name, sizeof name) == ERROR_SUCCESS; ++index)

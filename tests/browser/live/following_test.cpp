@@ -170,6 +170,35 @@ TEST_F(Following, TheShownFolderMayBeRenamedAndMayVanish) {
   EXPECT_THAT(Tree().Children({drive}), Not(Contains("Aired")));
 }
 
+// In the first pause of the search that shows rows, the host closes the browser.
+LRESULT CALLBACK CloseInThePause(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR rows) {
+  if (message == LVM_ENSUREVISIBLE && RemoveWindowSubclass(list, CloseInThePause, id)) {
+    *reinterpret_cast<int*>(rows) = ListView_GetItemCount(list);
+    standin::Host::Current().Start([] { standin::Host::Current().CloseFrames(); });
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
+}
+
+TEST_F(Following, ClosingTheBrowserEndsASearch) {
+  folder.Run("mkdir Many && cd Many && touch $(seq -f %g.tms 2000)");
+  OpenBrowser();
+  ui::Texts node = Tree().SelectedPath();
+  node.push_back("Many");
+  Tree().Choose(node, "Find Tamso Messages...");
+  const HWND dialog = ui::WaitForWindow("Find Messages");
+  int rowsWhenClosed = 0;
+  host.Run([&] {
+    SetWindowSubclass(ui::Control(dialog, IDC_FIND_RESULTS), CloseInThePause, 0,
+                      reinterpret_cast<DWORD_PTR>(&rowsWhenClosed));
+  });
+  ui::Click(dialog, IDC_FIND_GO);
+  ui::WaitUntilClosed(dialog);
+  ui::Await("the browser to close", [&] { return host.Frames().empty(); });
+  EXPECT_TRUE(IsWindowEnabled(host.Handle()));
+  EXPECT_GT(rowsWhenClosed, 0);
+  EXPECT_LT(rowsWhenClosed, 2000);
+}
+
 TEST_F(Following, TheTreesMenuFindsMessages) {
   const std::string here = WriteMessage("Here\\Deep\\a.tms"), there = WriteMessage("There\\b.tms");
   OpenBrowser();

@@ -77,7 +77,7 @@ TEST_F(ThumbnailPane, AMessageCyclesOnTheScreen) {
     ui::Await("the next picture", [&] { return IsNear(ScreenColor(middle), color); });
 }
 
-TEST_F(ThumbnailPane, AClipPlaysInItsThumbnailUntilAnotherIsClicked) {
+TEST_F(ThumbnailPane, AClipPlaysInItsThumbnailUntilAnotherIsClickedOrTheBrowserCloses) {
   folder.Run(
       "ffmpeg -v error -f lavfi -i color=red:160x90:30:0.04 -f lavfi -i color=blue:160x90:30:5 "
       "-filter_complex concat -c:v rawvideo -pix_fmt bgr24 a.avi");
@@ -85,7 +85,8 @@ TEST_F(ThumbnailPane, AClipPlaysInItsThumbnailUntilAnotherIsClicked) {
   OpenBrowser();
   AwaitColor(Pane(), "b.jpg", kGreen);
   const Thumbnail clip = *MakeFileThumbnails(FileKind::kClip, folder / "a.avi").thumbnail;
-  ui::ClickAt(PointIn("a.avi", clip.hotSpot.left + 1, clip.hotSpot.top + 1));
+  const POINT hotSpot = PointIn("a.avi", clip.hotSpot.left + 1, clip.hotSpot.top + 1);
+  ui::ClickAt(hotSpot);
 
   RECT player{};
   GetWindowRect(ui::WaitForClass(WC_STATIC, Pane()), &player);
@@ -94,6 +95,11 @@ TEST_F(ThumbnailPane, AClipPlaysInItsThumbnailUntilAnotherIsClicked) {
   ui::Await("a later frame", [&] { return IsNear(ScreenColor(PointIn("a.avi", 80, 25)), kBlue); });
   ui::ClickAt(Pane().PointOf("b.jpg"));
   ui::Await("the end of the clip", [&] { return ui::VisibleWindows(Pane(), WC_STATIC).empty(); });
+
+  ui::ClickAt(hotSpot);
+  ui::WaitForClass(WC_STATIC, Pane());
+  CloseBrowser();
+  EXPECT_TRUE(WaitUntil([&] { return DeleteFile((folder / "a.avi").c_str()); })) << "the clip is still open";
 }
 
 TEST_F(ThumbnailPane, MakeButtonWorksWhereItIsDrawnAndGoesWithTheHostsSave) {
