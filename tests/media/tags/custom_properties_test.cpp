@@ -94,9 +94,9 @@ TEST(CustomProperties, AreEnumeratedInTheOrderOfTheHostsHashTable) {
            " 00 00 00 ";
   };
   // The buckets: a 12, K 7, r 12, ab 1.
-  const CPropertyManager manager = Load(kSet + "02 00 00 00 06 00 " + value("01 61", 1) + value("01 4B", 2) +
-                                        value("01 72", 3) + value("02 61 62", 4) + value("02 E9 78", 5) +
-                                        value("01 61", 6));
+  const CPropertyManager manager =
+      Load(kSet + "02 00 00 00 06 00 " + value("01 61", 1) + value("01 4B", 2) + value("01 72", 3) +
+           value("02 61 62", 4) + value("02 E9 78", 5) + value("01 61", 6));
   std::vector<std::pair<std::string, int32_t>> seen;
   for (const auto& [name, property] : FirstSet(manager)) seen.emplace_back(name, property->value.AsLong());
   const std::vector<std::pair<std::string, int32_t>> expected{{"ab", 4}, {"K", 2}, {"\xE9x", 5}, {"r", 3}, {"a", 6}};
