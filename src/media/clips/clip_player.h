@@ -41,8 +41,12 @@ class ClipPlayer {
   // Without a matte, frames that have alpha of their own are then grabbed with alpha 0.
   void SetClearAlpha(bool clear) { m_clearAlpha = clear; }
 
-  // The current frame at 3 or 4 bytes a pixel, fitted into the size on white. Nothing when it, or the frame of a matte
-  // that has video, cannot be decoded.
+  // The current frame at 3 or 4 bytes a pixel, fitted into the size on white. False when it, or the frame of a matte
+  // that has video, cannot be decoded, and the pixels are then undefined. `into` lends its memory: a frame of the
+  // clip's own size at 4 bytes is decoded straight into it, so that grabbing frame after frame allocates nothing.
+  bool GrabFrame(GrabbedFrame& into, int width, int height, int bytesPerPixel,
+                 PlayOverlay overlay = PlayOverlay::kWithout);
+  // The same in fresh memory; nothing on failure.
   std::optional<GrabbedFrame> GrabFrame(int width, int height, int bytesPerPixel,
                                         PlayOverlay overlay = PlayOverlay::kWithout);
   void PreloadFrames();
@@ -51,8 +55,8 @@ class ClipPlayer {
   bool ExportRange(const std::string& path, int first, int last);
 
  protected:
-  // The current frame under its matte, in its own size.
-  std::optional<Frame> RenderFrame();
+  // The current frame under its matte, in its own size. `frame` lends its memory.
+  bool RenderFrame(Frame& frame);
   void WrapCurrentFrame();
   bool HasVideoStreams() const { return !m_streams.empty(); }
   bool HasDecoder() const { return m_video != nullptr; }
