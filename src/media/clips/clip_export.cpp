@@ -28,9 +28,8 @@ bool WouldReplaceSource(const ClipExport& job) {
 }
 
 bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte) {
-  const auto [first, last] = job.frames;
-  return clip.ExportRange(job.outputPath, first, last) &&
-         (!job.withMatte || matte.ExportRange(MatteOf(job.outputPath), first, last));
+  const std::optional<FrameRange> written = clip.ExportRange(job.outputPath, job.frames.first, job.frames.last);
+  return written && (!job.withMatte || matte.ExportAsMatte(MatteOf(job.outputPath), *written));
 }
 
 bool ExportTargaFrame(const ClipExport& job, ClipPlayer& clip, int frame) {

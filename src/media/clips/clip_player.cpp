@@ -140,7 +140,16 @@ void ClipPlayer::PreloadFrames() {
 
 bool ClipPlayer::IsOpenClip(const std::string& path) const { return m_file && IsSameFile(path, m_path); }
 
-bool ClipPlayer::ExportRange(const std::string& path, int first, int last) {
-  if (!m_video || IsOpenClip(path) || (m_matte && m_matte->IsOpenClip(path))) return false;
-  return ExportSamples(*m_video, first, std::min(last, LastFrameNumber()), path);
+std::optional<FrameRange> ClipPlayer::ExportRange(const std::string& path, int first, int last) {
+  if (!m_video || IsOpenClip(path) || (m_matte && m_matte->IsOpenClip(path))) return std::nullopt;
+  last = std::min(last, LastFrameNumber());
+  if (first < 0 || first > last) return std::nullopt;
+  const FrameRange frames{ExportStart(*m_video, std::max(first, m_video->Start())), last};
+  if (!ExportSamples(*m_video, frames, path)) return std::nullopt;
+  return frames;
+}
+
+bool ClipPlayer::ExportAsMatte(const std::string& path, FrameRange frames) {
+  if (!m_video || IsOpenClip(path) || frames.first < 0 || frames.Count() < 1) return false;
+  return ExportMatteSamples(*m_video, frames, path);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "media/clips/avi_layout.h"
+#include "media/clips/clip_marks.h"
 #include "media/clips/video_stream.h"
 
 struct GrabbedFrame {
@@ -51,8 +52,12 @@ class ClipPlayer {
                                         PlayOverlay overlay = PlayOverlay::kWithout);
   void PreloadFrames();
 
-  // Starts at the key frame at or before `first`. Refuses to replace the open clip or its matte.
-  bool ExportRange(const std::string& path, int first, int last);
+  // Starts at the key frame at or before `first`, and gives the frames written. Refuses to replace the open clip or its
+  // matte.
+  std::optional<FrameRange> ExportRange(const std::string& path, int first, int last);
+  // What this player, as the matte of another, lays on that one's frames, so that an export of those frames keeps its
+  // matte in step. Refuses to replace the open clip.
+  bool ExportAsMatte(const std::string& path, FrameRange frames);
 
  protected:
   // The current frame under its matte, in its own size. `frame` lends its memory.

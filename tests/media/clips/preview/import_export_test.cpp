@@ -85,6 +85,43 @@ TEST_F(ImportExport, UnreadableFilesAreSkippedAndFailuresAreTold) {
   EXPECT_EQ(ReadBytes(clip), before);
 }
 
+// The matte is what the clip's frames were shown with, however their key frames fall.
+TEST_F(ImportExport, AnExportedMatteKeepsStepWithTheExportedClip) {
+  constexpr char kSparseKeys[] = "-c:v msvideo1 -keyint_min 4";  // key frames 0, 5 and 10
+  const ClipShape picture{64, 48, 14, "r=X*4:g=Y*4:b=N*lt(X\\,8)*16"};
+  const struct {
+    const char* clipCoding;
+    const char* matteCoding;
+    int matteFrames;
+    FrameRange marked;
+    int start;
+    const char* matteCodec;
+    int tolerance;
+  } cases[] = {
+      {kSparseKeys, kJpeg, 14, {7, 11}, 5, "mjpeg", 0},
+      {kJpeg, kSparseKeys, 14, {7, 9}, 7, "mjpeg", 12},  // coded anew: its samples cannot begin at 7
+      {kJpeg, kJpeg, 10, {8, 12}, 8, "mjpeg", 0},        // past its end, the matte's first frame serves
+      {kSparseKeys, kSparseKeys, 14, {6, 8}, 5, "msvideo1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.clipCoding << " / " << c.matteCoding << " from " << c.marked.first);
+    const std::string clip = MakeClip("a.avi", c.clipCoding, picture);
+    MakeClip("a.matte.avi", c.matteCoding, {64, 48, c.matteFrames, "r=0:g=0:b=40+N*12+X"});
+    ASSERT_TRUE(ExportClip({clip, true, c.marked, folder / "out.avi"}));
+    const int count = c.marked.last - c.start + 1;
+    EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), std::to_string(count));
+    EXPECT_EQ(Probe("stream=codec_name,nb_frames", "out.matte.avi"), c.matteCodec + (',' + std::to_string(count)));
+
+    ClipPlayer source, sourceMatte, exported, exportedMatte;
+    ASSERT_TRUE(source.OpenFile(clip) && sourceMatte.OpenFile(folder / "a.matte.avi"));
+    ASSERT_TRUE(exported.OpenFile(folder / "out.avi") && exportedMatte.OpenFile(folder / "out.matte.avi"));
+    source.SetMatte(&sourceMatte);
+    exported.SetMatte(&exportedMatte);
+    for (int frame = 0; frame < count; ++frame)
+      EXPECT_LE(LargestDifference(Grab(exported, frame), Grab(source, c.start + frame)), c.tolerance) << frame;
+  }
+}
+
 TEST_F(ImportExport, TargaFilesCarryTheInvertedMatteOrNoAlpha) {
   const std::string clip = MakeClip("run.avi", kRaw24), deep = MakeClip("deep.avi", kRaw32);
   MakeClip("run.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=100+N"});
