@@ -13,9 +13,10 @@ void GrabAll(const std::string& path, ClipPlayer* matte) {
   ASSERT_TRUE(player.OpenFile(path));
   ASSERT_EQ(player.Length(), kFrames);
   player.SetMatte(matte);
+  GrabbedFrame grabbed;
   for (int frame = 0; frame < kFrames; ++frame) {
     player.SetCurrentFrame(frame);
-    ASSERT_TRUE(player.GrabFrame(kWidth, kHeight, 4));
+    ASSERT_TRUE(player.GrabFrame(grabbed, kWidth, kHeight, 4));
   }
 }
 

@@ -6,9 +6,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteReader reader({data, size});
   const std::optional<FrameFormat> format = FrameFormat::Parse(reader.Take(reader.Byte()));
   if (!format || !format->size.FitsIn(kQuickToDecode)) return 0;
+  const ByteSpan sample = reader.Take(reader.Remaining());
   imagekit::Attempt([&] {
-    Frame frame, other{imagekit::Image({5, 3}, 32)};
-    DecodeSample(*format, reader.Take(reader.Remaining()), frame);
+    // Into memory of another depth, and then again into the memory of the frame before.
+    Frame frame{imagekit::Image(format->size, 24)}, other{imagekit::Image({5, 3}, 32)};
+    DecodeSample(*format, sample, frame);
+    frame = FrameIn(std::move(frame.pixels).TakePixels(), format->size);
+    DecodeSample(*format, sample, frame);
     ApplyMatte(other, frame, MatteMode::kMultiply);
     ApplyMatte(frame, other, MatteMode::kCopy);
     FitFrame(std::move(frame), {8, 6}, 32);

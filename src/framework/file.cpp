@@ -46,16 +46,20 @@ bool WriteDraft(const std::string& path, const DraftMaker& makeDraft, Durability
   return durability == Durability::kCached || file->Flush();
 }
 
-// A file cannot be replaced while anyone reads it, and our thumbnail worker or a virus scanner may be doing just that.
+// A file cannot be replaced or deleted while anyone reads it, and our thumbnail worker or a virus scanner may be doing
+// just that for a moment.
+constexpr int kTries = 10;
+constexpr DWORD kPause = 20;
+
+bool IsInUse(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
+
 // If whoever we waited for was saving, that save stays.
 bool MoveOver(const std::string& draft, const std::string& path, Durability durability,
               const std::optional<FileStatus>& former) {
-  constexpr int kTries = 10;
-  constexpr DWORD kPause = 20;
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::kOnDisk ? MOVEFILE_WRITE_THROUGH : 0);
   for (int tries = 1; !MoveFileEx(draft.c_str(), path.c_str(), flags); ++tries) {
     const DWORD error = GetLastError();
-    if (tries == kTries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+    if (tries == kTries || !IsInUse(error)) return false;
     Sleep(kPause);
     if (WasWrittenSince(path, former)) return false;
   }
@@ -206,6 +210,19 @@ bool ReplaceFileByName(const std::string& path, const std::function<bool(const s
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability) {
   return ReplaceFileWith(
       path, [contents](CFile& file) { return file.Write(contents); }, durability);
+}
+
+bool EnsureFileGone(const std::string& path) {
+  const std::optional<FileStatus> status = GetFileStatus(path);
+  if (!status) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+  if (status->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+  for (int tries = 1; !DeleteFile(path.c_str()); ++tries) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    if (tries == kTries || !IsInUse(error)) return false;
+    Sleep(kPause);
+  }
+  return true;
 }
 
 bool IsDraftName(std::string_view path) { return GetFileNameExt(path).starts_with("~bc") && path.ends_with(".tmp"); }

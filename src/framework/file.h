@@ -99,6 +99,8 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>&
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability = Durability::kOnDisk);
 // The same for a library that insists on creating the file itself.
 bool ReplaceFileByName(const std::string& path, const std::function<bool(const std::string& draft)>& write);
+// True when the file is gone, or was never there. A read-only file stays, and so does one that others keep open.
+bool EnsureFileGone(const std::string& path);
 // Whether the name is one under which ReplaceFileWith writes the new contents.
 bool IsDraftName(std::string_view path);
 

@@ -22,3 +22,22 @@ TEST(ReplaceFileWith, LeavesTheOldContentsOrTheNewAndNothingElse) {
   EXPECT_TRUE(ReplaceFileWith(path, AsBytes("new")));
   EXPECT_EQ(folder.Run("ls -A; cat a.tms"), "a.tms\nnew");
 }
+
+TEST(EnsureFileGone, DeletesOnlyWhatNobodyHoldsOrProtects) {
+  const ScratchFolder folder;
+  EXPECT_TRUE(EnsureFileGone(folder / "never.avi"));
+  EXPECT_TRUE(EnsureFileGone(folder / R"(none\never.avi)"));
+
+  const std::string held = folder.Write("held.avi"), locked = folder.Write("locked.avi"), plain = folder.Write("a.avi");
+  folder.Write(R"(folder.avi\inside)");
+  SetFileAttributes(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+  {
+    const auto heldByAnother = CFile::Open(held, CFile::Mode::kUpdate);
+    EXPECT_FALSE(EnsureFileGone(held));
+  }
+  EXPECT_FALSE(EnsureFileGone(locked));
+  EXPECT_FALSE(EnsureFileGone(folder / "folder.avi"));
+  EXPECT_TRUE(EnsureFileGone(plain));
+  EXPECT_EQ(folder.Run("ls -A | xargs echo -n"), "folder.avi held.avi locked.avi");
+  SetFileAttributes(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+}

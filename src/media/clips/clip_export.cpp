@@ -27,10 +27,14 @@ bool WouldReplaceSource(const ClipExport& job) {
   });
 }
 
+// Once the clip stands under its name, the matte beside it is the one written with it or none: whatever lay there
+// belonged to the clip before, and would be laid on the new one.
 bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte) {
-  const auto [first, last] = job.frames;
-  return clip.ExportRange(job.outputPath, first, last) &&
-         (!job.withMatte || matte.ExportRange(MatteOf(job.outputPath), first, last));
+  const std::optional<FrameRange> written = clip.ExportRange(job.outputPath, job.frames.first, job.frames.last);
+  if (!written) return false;
+  const std::string outputMatte = MatteOf(job.outputPath);
+  if (job.withMatte && matte.ExportAsMatte(outputMatte, *written)) return true;
+  return EnsureFileGone(outputMatte) && !job.withMatte;
 }
 
 bool ExportTargaFrame(const ClipExport& job, ClipPlayer& clip, int frame) {
@@ -57,7 +61,7 @@ std::vector<std::string> FilesWrittenBy(const ClipExport& job) {
     for (int frame = job.frames.first; frame <= job.frames.last; ++frame) paths.push_back(TargaPath(job, frame));
   } else {
     paths.push_back(job.outputPath);
-    if (job.withMatte) paths.push_back(MatteOf(job.outputPath));
+    paths.push_back(MatteOf(job.outputPath));
   }
   return paths;
 }

@@ -13,7 +13,9 @@ struct ClipExport {
   std::string outputPath;
 };
 
+// A clip's export replaces the matte beside the new clip too, with the one exported or with none.
 std::vector<std::string> FilesWrittenBy(const ClipExport& job);
 
-// False when any of the files could not be written. The clip and its matte are never replaced.
+// False when any of the files could not be written. The clip and its matte are never replaced. The exported matte
+// covers the same frames as the exported clip, which begins at the key frame at or before the first frame.
 bool ExportClip(const ClipExport& job);

@@ -46,6 +46,8 @@ class NewClip {
       : m_path(std::move(path)), m_cannotCreate(cannotCreate), m_cannotCompress(cannotCompress) {}
 
   int Length() const { return m_length; }
+  // From then on, whatever lay under its name is gone.
+  bool WasCreated() const { return m_created; }
 
   void Add(const Image& frame) {
     if (!m_writer) Start(frame.GetSize());
@@ -63,7 +65,8 @@ class NewClip {
     m_bitmap = PixelsToBitmap(Image(size, 24).Pixels(), size);
     Check(m_bitmap != nullptr, "Failure getting image data");
     m_writer = OpenAviWriter(m_path, kFramePeriodMs);
-    Check(m_writer != nullptr, m_cannotCreate);
+    m_created = m_writer != nullptr;
+    Check(m_created, m_cannotCreate);
     Check(SUCCEEDED(SetAviWriterCompression(m_writer.get(), m_bitmap.get(), kMotionJpegCompression)), m_cannotCompress);
   }
 
@@ -74,6 +77,7 @@ class NewClip {
   Size m_size;
   UniqueBitmap m_bitmap;  // serves every frame: fresh memory costs more than coding a frame does
   int m_length = 0;
+  bool m_created = false;
 };
 
 // Red first. The image wrapper would drop alpha, so the formats that carry it are read by the kit itself.
@@ -111,10 +115,7 @@ void AddFrame(const Image& source, NewClip& clip, NewClip& matte) {
   if (!opaque) matte.Add(InvertedAlphaOf(source));
 }
 
-void WriteClips(const ImageSequence& sequence, const std::string& clipPath, const ImportProgress& progress) {
-  NewClip clip(clipPath, "Failure creating avi file", "Failure setting video compression");
-  NewClip matte(*GetMatteFileName(clipPath, false), "Failure creating matte.avi file",
-                "Failure setting video compression for matte");
+void WriteClips(const ImageSequence& sequence, NewClip& clip, NewClip& matte, const ImportProgress& progress) {
   for (int number = sequence.numbers.first; number <= sequence.numbers.last; ++number) {
     if (!progress(number)) return;
     if (const std::optional<Image> source = LoadSource(sequence.PathOf(number))) AddFrame(*source, clip, matte);
@@ -124,14 +125,29 @@ void WriteClips(const ImageSequence& sequence, const std::string& clipPath, cons
   matte.Close();
 }
 
-}  // namespace
-
-std::optional<std::string> ImportSequence(const ImageSequence& sequence, const std::string& clipPath,
-                                          const ImportProgress& progress) {
+std::optional<std::string> Failure(const std::function<void()>& work) {
   try {
-    WriteClips(sequence, clipPath, progress);
+    work();
     return std::nullopt;
   } catch (const ImportFailure& failure) {
     return failure.what();
   }
+}
+
+}  // namespace
+
+std::optional<std::string> ImportSequence(const ImageSequence& sequence, const std::string& clipPath,
+                                          const ImportProgress& progress) {
+  const std::string mattePath = *GetMatteFileName(clipPath, false);
+  NewClip clip(clipPath, "Failure creating avi file", "Failure setting video compression");
+  NewClip matte(mattePath, "Failure creating matte.avi file", "Failure setting video compression for matte");
+  std::optional<std::string> failure = Failure([&] { WriteClips(sequence, clip, matte, progress); });
+  // However the import ended, a clip once created has taken the place of the one before, whose matte must not be laid
+  // on it. The clip is closed first, with the frames written so far.
+  if (clip.WasCreated() && !matte.WasCreated()) {
+    const std::optional<std::string> closing = Failure([&] { clip.Close(); });
+    if (!EnsureFileGone(mattePath)) failure = failure.value_or("Failure removing old matte.avi file");
+    if (closing) failure = failure.value_or(*closing);
+  }
+  return failure;
 }

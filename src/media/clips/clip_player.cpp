@@ -110,21 +110,24 @@ bool ClipPlayer::ApplyAsMatte(int position, Frame& frame) {
   return true;
 }
 
-std::optional<Frame> ClipPlayer::RenderFrame() {
-  Frame frame;
-  if (!DecodeCurrent(frame)) return std::nullopt;
-  if (m_matte && m_matte->HasDecoder()) {
-    if (!m_matte->ApplyAsMatte(m_currentFrame, frame)) return std::nullopt;
-  } else if (m_clearAlpha && frame.hasAlpha) {
-    FillAlpha(frame, 0);
-  }
-  return frame;
+bool ClipPlayer::RenderFrame(Frame& frame) {
+  if (!DecodeCurrent(frame)) return false;
+  if (m_matte && m_matte->HasDecoder()) return m_matte->ApplyAsMatte(m_currentFrame, frame);
+  if (m_clearAlpha && frame.hasAlpha) FillAlpha(frame, 0);
+  return true;
+}
+
+bool ClipPlayer::GrabFrame(GrabbedFrame& into, int width, int height, int bytesPerPixel, PlayOverlay overlay) {
+  Frame frame = FrameIn(std::move(into.pixels), FrameSize());
+  const auto grab = [&] { into = Grab(std::move(frame), {width, height}, 8 * bytesPerPixel, overlay); };
+  if (RenderFrame(frame) && imagekit::Attempt(grab) == imagekit::kOk) return true;
+  into.pixels = std::move(frame.pixels).TakePixels();
+  return false;
 }
 
 std::optional<GrabbedFrame> ClipPlayer::GrabFrame(int width, int height, int bytesPerPixel, PlayOverlay overlay) {
-  std::optional<GrabbedFrame> grabbed;
-  if (std::optional<Frame> frame = RenderFrame())
-    imagekit::Attempt([&] { grabbed = Grab(std::move(*frame), {width, height}, 8 * bytesPerPixel, overlay); });
+  GrabbedFrame grabbed;
+  if (!GrabFrame(grabbed, width, height, bytesPerPixel, overlay)) return std::nullopt;
   return grabbed;
 }
 
@@ -137,7 +140,16 @@ void ClipPlayer::PreloadFrames() {
 
 bool ClipPlayer::IsOpenClip(const std::string& path) const { return m_file && IsSameFile(path, m_path); }
 
-bool ClipPlayer::ExportRange(const std::string& path, int first, int last) {
-  if (!m_video || IsOpenClip(path) || (m_matte && m_matte->IsOpenClip(path))) return false;
-  return ExportSamples(*m_video, first, std::min(last, LastFrameNumber()), path);
+std::optional<FrameRange> ClipPlayer::ExportRange(const std::string& path, int first, int last) {
+  if (!m_video || IsOpenClip(path) || (m_matte && m_matte->IsOpenClip(path))) return std::nullopt;
+  last = std::min(last, LastFrameNumber());
+  if (first < 0 || first > last) return std::nullopt;
+  const FrameRange frames{ExportStart(*m_video, std::max(first, m_video->Start())), last};
+  if (!ExportSamples(*m_video, frames, path)) return std::nullopt;
+  return frames;
+}
+
+bool ClipPlayer::ExportAsMatte(const std::string& path, FrameRange frames) {
+  if (!m_video || IsOpenClip(path) || frames.first < 0 || frames.Count() < 1) return false;
+  return ExportMatteSamples(*m_video, frames, path);
 }

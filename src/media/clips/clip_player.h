@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "media/clips/avi_layout.h"
+#include "media/clips/clip_marks.h"
 #include "media/clips/video_stream.h"
 
 struct GrabbedFrame {
@@ -41,18 +42,26 @@ class ClipPlayer {
   // Without a matte, frames that have alpha of their own are then grabbed with alpha 0.
   void SetClearAlpha(bool clear) { m_clearAlpha = clear; }
 
-  // The current frame at 3 or 4 bytes a pixel, fitted into the size on white. Nothing when it, or the frame of a matte
-  // that has video, cannot be decoded.
+  // The current frame at 3 or 4 bytes a pixel, fitted into the size on white. False when it, or the frame of a matte
+  // that has video, cannot be decoded, and the pixels are then undefined. `into` lends its memory: a frame of the
+  // clip's own size at 4 bytes is decoded straight into it, so that grabbing frame after frame allocates nothing.
+  bool GrabFrame(GrabbedFrame& into, int width, int height, int bytesPerPixel,
+                 PlayOverlay overlay = PlayOverlay::kWithout);
+  // The same in fresh memory; nothing on failure.
   std::optional<GrabbedFrame> GrabFrame(int width, int height, int bytesPerPixel,
                                         PlayOverlay overlay = PlayOverlay::kWithout);
   void PreloadFrames();
 
-  // Starts at the key frame at or before `first`. Refuses to replace the open clip or its matte.
-  bool ExportRange(const std::string& path, int first, int last);
+  // Starts at the key frame at or before `first`, and gives the frames written. Refuses to replace the open clip or its
+  // matte.
+  std::optional<FrameRange> ExportRange(const std::string& path, int first, int last);
+  // What this player, as the matte of another, lays on that one's frames, so that an export of those frames keeps its
+  // matte in step. Refuses to replace the open clip.
+  bool ExportAsMatte(const std::string& path, FrameRange frames);
 
  protected:
-  // The current frame under its matte, in its own size.
-  std::optional<Frame> RenderFrame();
+  // The current frame under its matte, in its own size. `frame` lends its memory.
+  bool RenderFrame(Frame& frame);
   void WrapCurrentFrame();
   bool HasVideoStreams() const { return !m_streams.empty(); }
   bool HasDecoder() const { return m_video != nullptr; }

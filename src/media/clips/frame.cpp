@@ -76,6 +76,13 @@ void FillAlpha(Frame& frame, uint8_t alpha) {
   frame.hasAlpha = alpha != kOpaque;
 }
 
+Frame FrameIn(Bytes memory, Size size) {
+  const size_t needed = size.width > 0 && size.height > 0 ? ImageBytes(size, 32) : 0;
+  if (needed == 0 || memory.capacity() < needed) return {};
+  memory.resize(needed);
+  return {Image(std::move(memory), size, 32)};
+}
+
 FittedFrame FitFrame(Frame frame, Size box, int depth) {
   Require(depth == 24 || depth == 32, kBadArgument);
   if (depth == 32 && frame.pixels.GetSize() == box) return {std::move(frame.pixels), box};

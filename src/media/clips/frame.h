@@ -17,6 +17,10 @@ enum class MatteMode { kMultiply = 0, kCopy = 1, kInvertedCopy = 2 };
 void ApplyMatte(Frame& frame, const Frame& matte, MatteMode mode);
 void FillAlpha(Frame& frame, uint8_t alpha);
 
+// A frame of that size in the memory given, when it is enough, so that decoding into it allocates nothing. A fresh
+// 1.4 MB block costs more than decoding a Motion JPEG frame into it.
+Frame FrameIn(Bytes memory, imagekit::Size size);
+
 struct FittedFrame {
   imagekit::Image pixels;  // blue first
   imagekit::Size pictureSize;

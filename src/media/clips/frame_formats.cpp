@@ -70,6 +70,6 @@ void DecodeSample(const FrameFormat& format, ByteSpan sample, Frame& frame) {
     frame.pixels = ConvertRows(format, sample);
     return;
   }
-  if (frame.pixels.IsEmpty() || frame.pixels.GetSize() != format.size) frame.pixels = Image(format.size, 32);
+  if (frame.pixels.GetSize() != format.size || frame.pixels.Depth() != 32) frame.pixels = Image(format.size, 32);
   trueColor ? CopyRows(format, sample, frame.pixels) : DecodeMotionJpeg(sample, frame.pixels);
 }

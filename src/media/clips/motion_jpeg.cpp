@@ -42,3 +42,8 @@ std::optional<Bytes> EncodeMotionJpeg(const FrameFormat& format, ByteSpan rows) 
   const uint8_t* const top = &rows[format.FrameBytes() - format.RowBytes()];
   return EncodeJPEG({top, -static_cast<ptrdiff_t>(format.RowBytes()), format.size, PixelOrder::kBgr}, {kQuality});
 }
+
+std::optional<Bytes> EncodeMotionJpeg(const Image& frame) {
+  return EncodeJPEG({frame.Pixels().data(), static_cast<ptrdiff_t>(frame.Stride()), frame.GetSize(), PixelOrder::kBgra},
+                    {kQuality});
+}

@@ -9,3 +9,5 @@ void DecodeMotionJpeg(ByteSpan sample, imagekit::Image& frame);
 
 // From uncompressed rows of 24 bits, bottom-up.
 std::optional<Bytes> EncodeMotionJpeg(const FrameFormat& format, ByteSpan rows);
+// From a frame as the decoders give it; alpha is dropped.
+std::optional<Bytes> EncodeMotionJpeg(const imagekit::Image& frame);

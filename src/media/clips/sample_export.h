@@ -1,7 +1,15 @@
 #pragma once
 
+#include "media/clips/clip_marks.h"
 #include "media/clips/video_stream.h"
 
-// Copies the samples, unchanged, into a new clip that begins with the key frame at or before `first`. A failure leaves
-// whatever lay under the path.
-bool ExportSamples(VideoStream& source, int first, int last, const std::string& path);
+// Where an export of the frames from `first` on begins: at the key frame at or before it, else at `first` itself.
+int ExportStart(const VideoStream& source, int first);
+
+// Copies the samples of the frames, unchanged, into a new clip. A failure leaves whatever lay under the path.
+bool ExportSamples(VideoStream& source, FrameRange frames, const std::string& path);
+
+// Into a new clip, frame for frame, what this matte lays on the frames of a clip: its frame of the same number, and
+// past its end its first frame. Samples are copied unchanged where they can be decoded in that order, and otherwise the
+// frames are coded anew as Motion JPEG. A failure leaves whatever lay under the path.
+bool ExportMatteSamples(VideoStream& matte, FrameRange frames, const std::string& path);

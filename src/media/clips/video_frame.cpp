@@ -83,10 +83,12 @@ void CVideoFrame::OnPaint() {
 
 const imagekit::Image& CVideoFrame::CurrentPicture() {
   if (!m_shown || m_shown->number != CurrentFrame()) {
-    imagekit::Image picture = RenderFrame().value_or(Frame()).pixels;
+    // The frame before lends its memory.
+    Frame frame = FrameIn(m_shown ? std::move(m_shown->bottomUp).TakePixels() : Bytes(), FrameSize());
+    const bool rendered = RenderFrame(frame);
     // DrawDib refuses rows that lie top-down.
-    if (!picture.IsEmpty()) imagekit::FlipVertical(picture);
-    m_shown = {CurrentFrame(), std::move(picture)};
+    if (rendered) imagekit::FlipVertical(frame.pixels);
+    m_shown = {CurrentFrame(), rendered ? std::move(frame.pixels) : imagekit::Image()};
   }
   return m_shown->bottomUp;
 }

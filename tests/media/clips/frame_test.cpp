@@ -34,9 +34,11 @@ TEST(FrameFormat, RefusesSizesThatNoClipHas) {
 TEST(UncompressedSample, MayLackItsPaddingButNoPixel) {
   const FrameFormat format = FrameFormat::Parse(Header(1, 2, 24)).value();
   for (const char* sample : {"01020300 04050600", "010203 040506"}) {
-    Frame frame;
-    DecodeSample(format, Hex(sample), frame);
-    EXPECT_EQ(frame.pixels, FrameOf({1, 2}, "040506FF 010203FF").pixels);
+    // The memory that a frame lends may have served a frame of another shape.
+    for (Frame frame : {Frame(), Frame{imagekit::Image({1, 2}, 24)}, FrameIn(Bytes(64, 0xEE), {1, 2})}) {
+      DecodeSample(format, Hex(sample), frame);
+      EXPECT_EQ(frame.pixels, FrameOf({1, 2}, "040506FF 010203FF").pixels);
+    }
   }
   Frame frame;
   EXPECT_THROW(DecodeSample(format, Hex("010203 0405"), frame), imagekit::Error);

@@ -73,16 +73,95 @@ TEST_F(ImportExport, UnreadableFilesAreSkippedAndFailuresAreTold) {
   Ffmpeg("-i source.avi a%02d.tga");
   Ffmpeg("-i a01.tga -s 32x32 a06.tga");
   folder.Write("a02.tga", "no picture");
+  folder.Write("out.matte.avi", "the matte of a clip that is gone");
   EXPECT_EQ(Import("a01.tga", "a07.tga"), "Failure adding frame");
   EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), "3");
+  EXPECT_FALSE(PathExists(folder / "out.matte.avi"));
   EXPECT_EQ(Import("b01.tga", "b07.tga"), "No frames could be imported");
   EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), "3");
   EXPECT_EQ(Import("a01.tga", "a04.tga", R"(missing\out.avi)"), "Failure creating avi file");
 
   const Bytes before = ReadBytes(clip);
+  const std::string matte = folder.Write("source.matte.avi", "its matte");
   ASSERT_TRUE(player.OpenFile(clip));
   EXPECT_EQ(Import("a01.tga", "a04.tga", "source.avi"), "Failure creating avi file");
   EXPECT_EQ(ReadBytes(clip), before);
+  EXPECT_TRUE(PathExists(matte));
+}
+
+// A clip written without a matte over another's name must not be shown with the matte of the one before.
+TEST_F(ImportExport, AnOldMatteGoesWhenAClipWithoutOneTakesItsName) {
+  const std::string clip = MakeClip("a.avi", kJpeg);
+  MakeClip("a.matte.avi", kJpeg);
+  const std::string sources = folder.Run("md5sum a.avi a.matte.avi");
+  MakeClip("source.avi", kRaw24, {.frames = 2});
+  Ffmpeg("-i source.avi s%02d.tga");
+  const auto writeStale = [&] { return folder.Write("out.matte.avi", "stale"); };
+
+  writeStale();
+  EXPECT_EQ(Import("s01.tga", "s02.tga"), std::nullopt);
+  EXPECT_FALSE(PathExists(folder / "out.matte.avi")) << "import";
+
+  writeStale();
+  ASSERT_TRUE(ExportClip({clip, false, {1, 2}, folder / "out.avi"}));
+  EXPECT_FALSE(PathExists(folder / "out.matte.avi")) << "export without the matte";
+
+  // A matte without video cannot go with the clip, and the old one goes all the same.
+  Ffmpeg("-f lavfi -i sine=d=0.1 -c:a pcm_u8 b.matte.avi");
+  ASSERT_TRUE(CopyFile(clip.c_str(), (folder / "b.avi").c_str(), TRUE));
+  writeStale();
+  EXPECT_FALSE(ExportClip({folder / "b.avi", true, {1, 2}, folder / "out.avi"}));
+  EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), "2");
+  EXPECT_FALSE(PathExists(folder / "out.matte.avi")) << "export whose matte failed";
+
+  // Whoever holds the old matte open keeps it, and the operator hears of it.
+  const std::string held = writeStale();
+  {
+    const UniqueHandle reader(
+        NullIfInvalid(CreateFile(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(Import("s01.tga", "s02.tga"), "Failure removing old matte.avi file");
+    EXPECT_FALSE(ExportClip({clip, false, {1, 2}, folder / "out.avi"}));
+  }
+  EXPECT_EQ(AsText(ReadBytes(held)), "stale");
+  EXPECT_EQ(folder.Run("md5sum a.avi a.matte.avi"), sources);
+}
+
+// The matte is what the clip's frames were shown with, however their key frames fall.
+TEST_F(ImportExport, AnExportedMatteKeepsStepWithTheExportedClip) {
+  constexpr char kSparseKeys[] = "-c:v msvideo1 -keyint_min 4";  // key frames 0, 5 and 10
+  const ClipShape picture{64, 48, 14, "r=X*4:g=Y*4:b=N*lt(X\\,8)*16"};
+  const struct {
+    const char* clipCoding;
+    const char* matteCoding;
+    int matteFrames;
+    FrameRange marked;
+    int start;
+    const char* matteCodec;
+    int tolerance;
+  } cases[] = {
+      {kSparseKeys, kJpeg, 14, {7, 11}, 5, "mjpeg", 0},
+      {kJpeg, kSparseKeys, 14, {7, 9}, 7, "mjpeg", 12},  // coded anew: its samples cannot begin at 7
+      {kJpeg, kJpeg, 10, {8, 12}, 8, "mjpeg", 0},        // past its end, the matte's first frame serves
+      {kSparseKeys, kSparseKeys, 14, {6, 8}, 5, "msvideo1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.clipCoding << " / " << c.matteCoding << " from " << c.marked.first);
+    const std::string clip = MakeClip("a.avi", c.clipCoding, picture);
+    MakeClip("a.matte.avi", c.matteCoding, {64, 48, c.matteFrames, "r=0:g=0:b=40+N*12+X"});
+    ASSERT_TRUE(ExportClip({clip, true, c.marked, folder / "out.avi"}));
+    const int count = c.marked.last - c.start + 1;
+    EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), std::to_string(count));
+    EXPECT_EQ(Probe("stream=codec_name,nb_frames", "out.matte.avi"), c.matteCodec + (',' + std::to_string(count)));
+
+    ClipPlayer source, sourceMatte, exported, exportedMatte;
+    ASSERT_TRUE(source.OpenFile(clip) && sourceMatte.OpenFile(folder / "a.matte.avi"));
+    ASSERT_TRUE(exported.OpenFile(folder / "out.avi") && exportedMatte.OpenFile(folder / "out.matte.avi"));
+    source.SetMatte(&sourceMatte);
+    exported.SetMatte(&exportedMatte);
+    for (int frame = 0; frame < count; ++frame)
+      EXPECT_LE(LargestDifference(Grab(exported, frame), Grab(source, c.start + frame)), c.tolerance) << frame;
+  }
 }
 
 TEST_F(ImportExport, TargaFilesCarryTheInvertedMatteOrNoAlpha) {
@@ -104,8 +183,9 @@ TEST_F(ImportExport, TargaFilesCarryTheInvertedMatteOrNoAlpha) {
 TEST_F(ImportExport, AnExportNeverReplacesItsSource) {
   const std::string clip = MakeClip("run.matte.avi", kJpeg), matte = MakeClip("run.matte.matte.avi", kJpeg);
   const Bytes before = ReadBytes(clip);
-  for (const std::string& output : {clip, matte, folder / "run.avi"})
-    EXPECT_FALSE(ExportClip({clip, output != matte, {1, 2}, output})) << output;
+  for (const std::string& output : {clip, matte, folder / "run.avi"}) {
+    for (const bool withMatte : {false, true}) EXPECT_FALSE(ExportClip({clip, withMatte, {1, 2}, output})) << output;
+  }
   EXPECT_EQ(ReadBytes(clip), before);
   EXPECT_EQ(ReadBytes(matte), before);
 }
