@@ -35,14 +35,17 @@ HWND SenderOf(UINT message, LPARAM lParam) {
 
 }  // namespace
 
+// The class's own procedure serves our objects without a subclass, which costs Wine a server call for each look-up
+// of its data, several times a message. It is Unicode, as a subclassed window is.
 WindowClass::WindowClass(const char* name, HBRUSH background, UINT style) : m_name(name) {
-  const WNDCLASS description{.style = style,
-                             .lpfnWndProc = DefWindowProc,
-                             .hInstance = ModuleInstance(),
-                             .hCursor = LoadCursor(nullptr, IDC_ARROW),
-                             .hbrBackground = background,
-                             .lpszClassName = name};
-  RegisterClass(&description);
+  const std::wstring wideName(name, name + std::char_traits<char>::length(name));  // class names are ASCII
+  const WNDCLASSW description{.style = style,
+                              .lpfnWndProc = CWnd::ClassProc,
+                              .hInstance = ModuleInstance(),
+                              .hCursor = LoadCursor(nullptr, IDC_ARROW),
+                              .hbrBackground = background,
+                              .lpszClassName = wideName.c_str()};
+  RegisterClassW(&description);
 }
 
 WindowClass::~WindowClass() { UnregisterClass(m_name, ModuleInstance()); }
@@ -76,8 +79,8 @@ class CWnd::KeyboardHook {
 
 thread_local CWnd::CallFrame* CWnd::CallFrame::s_innermost;
 
-CWnd::CallFrame::CallFrame(CWnd& target, const MSG& message)
-    : m_outer(std::exchange(s_innermost, this)), m_target(&target), m_message(message) {
+CWnd::CallFrame::CallFrame(CWnd& target, const MSG& message, bool viaClass)
+    : m_outer(std::exchange(s_innermost, this)), m_target(&target), m_message(message), m_viaClass(viaClass) {
   RegisterCommonControls();
 }
 
@@ -132,7 +135,9 @@ void CWnd::Adopt(HWND window) {
 
 void CWnd::Subclass(HWND window) {
   Detach();
-  if (!window || !SetWindowSubclass(window, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) return;
+  if (!window) return;
+  m_viaClass = GetClassLongPtrW(window, GCLP_WNDPROC) == reinterpret_cast<ULONG_PTR>(&ClassProc);
+  if (!m_viaClass && !SetWindowSubclass(window, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) return;
   m_window = window;
   const std::scoped_lock lock(g_windowsLock);
   g_windows[window] = this;
@@ -140,7 +145,7 @@ void CWnd::Subclass(HWND window) {
 
 void CWnd::Detach() {
   if (!m_window) return;
-  RemoveWindowSubclass(m_window, SubclassProc, 0);
+  if (!m_viaClass) RemoveWindowSubclass(m_window, SubclassProc, 0);
   const std::scoped_lock lock(g_windowsLock);
   g_windows.erase(std::exchange(m_window, nullptr));
   m_keyboardHook.reset();
@@ -150,18 +155,29 @@ void CWnd::DestroyWindow() {
   if (m_window) ::DestroyWindow(m_window);
 }
 
+LRESULT CALLBACK CWnd::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Nothing is ours before Create has the window, or after the object has let go of it.
+  CWnd* const self = FromHandle(window);
+  return self ? Dispatch(*self, {window, message, wParam, lParam}, true)
+              : DefWindowProcW(window, message, wParam, lParam);
+}
+
 LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-  const CallFrame frame(*reinterpret_cast<CWnd*>(self), {window, message, wParam, lParam});
+  return Dispatch(*reinterpret_cast<CWnd*>(self), {window, message, wParam, lParam}, false);
+}
+
+LRESULT CWnd::Dispatch(CWnd& self, const MSG& call, bool viaClass) {
+  const CallFrame frame(self, call, viaClass);
   LRESULT result = 0;
   try {
-    result = frame.m_target->WindowProc(message, wParam, lParam);
-    if (message == WM_NCDESTROY && frame.m_target) frame.m_target->OnLastMessage();
+    result = frame.m_target->WindowProc(call.message, call.wParam, call.lParam);
+    if (call.message == WM_NCDESTROY && frame.m_target) frame.m_target->OnLastMessage();
   } catch (...) {
     // A message box would uncover the window again, and the same failure would come round for ever.
-    if (message == WM_PAINT)
-      ValidateRect(window, nullptr);
+    if (call.message == WM_PAINT)
+      ValidateRect(call.hwnd, nullptr);
     else
-      ReportCurrentException(window);
+      ReportCurrentException(call.hwnd);
   }
   return result;
 }
@@ -201,7 +217,7 @@ std::optional<LRESULT> CWnd::Reflect(UINT message, WPARAM wParam, LPARAM lParam)
   const HWND sender = SenderOf(message, lParam);
   CWnd* const control = sender ? FromHandle(sender) : nullptr;
   if (!control) return std::nullopt;
-  const CallFrame frame(*control, CallFrame::s_innermost->m_message);
+  const CallFrame frame(*control, CallFrame::s_innermost->m_message, CallFrame::s_innermost->m_viaClass);
   const UINT code = message == WM_NOTIFY ? UnpackParameter<const NMHDR&>(lParam).code : 0;
   return control->RunHandler({OCM__BASE + message, 0, code}, wParam, lParam);
 }
@@ -230,6 +246,8 @@ std::optional<LRESULT> CWnd::RunHandler(const HandlerKey& key, WPARAM wParam, LP
 LRESULT CWnd::Default() {
   const MSG& message = CallFrame::s_innermost->m_message;
   if (!IsWindow(message.hwnd)) return 0;
+  if (CallFrame::s_innermost->m_viaClass)
+    return DefWindowProcW(message.hwnd, message.message, message.wParam, message.lParam);
   return DefSubclassProc(message.hwnd, message.message, message.wParam, message.lParam);
 }
 

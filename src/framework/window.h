@@ -143,7 +143,7 @@ class CWnd {
   // Marks a call into the object on the thread's stack.
   class CallFrame {
    public:
-    explicit CallFrame(CWnd& target, const MSG& message = {});
+    explicit CallFrame(CWnd& target, const MSG& message = {}, bool viaClass = false);
     CallFrame(const CallFrame&) = delete;
     ~CallFrame();
 
@@ -157,6 +157,7 @@ class CWnd {
     CallFrame* const m_outer;
     CWnd* m_target;  // null once the object is gone
     const MSG m_message;
+    const bool m_viaClass;  // the message came to the class's procedure, and not to a subclass
     std::vector<std::shared_ptr<void>> m_doomed;
   };
 
@@ -171,7 +172,11 @@ class CWnd {
   };
   class KeyboardHook;
 
+  friend class WindowClass;
+
+  static LRESULT CALLBACK ClassProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR self);
+  static LRESULT Dispatch(CWnd& self, const MSG& call, bool viaClass);
   static bool PreTranslateUpwards(MSG& message);
 
   void Subclass(HWND window);
@@ -186,6 +191,7 @@ class CWnd {
   HWND m_window = nullptr;
   bool m_ownsWindow = false;
   bool m_isControl = false;
+  bool m_viaClass = false;  // the window is of one of our classes
   std::map<HandlerKey, MessageHandler> m_handlers;
   std::vector<std::function<void()>> m_postedCalls;
   std::shared_ptr<KeyboardHook> m_keyboardHook;

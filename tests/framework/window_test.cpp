@@ -51,4 +51,37 @@ TEST(Window, SeesTheKeysOfItsChildrenInSomeoneElsesLoop) {
   EXPECT_EQ(GetWindowString(edit), "");
 }
 
+LRESULT CALLBACK CountAbove(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count) {
+  if (message == WM_USER) ++*reinterpret_cast<int*>(count);
+  return DefSubclassProc(handle, message, wParam, lParam);
+}
+
+// Our own classes serve their objects without a subclass; a system control is subclassed. Either way the handlers,
+// the default handling and a subclass that someone else lays on top must all be served.
+TEST(Window, OfEveryKindServesHandlersDefaultsAndOtherSubclasses) {
+  static const WindowClass painted("Brindlecove.Test.Painted", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  for (const char* className : {static_cast<const char*>(nullptr), painted.Name(), WC_STATIC}) {
+    SCOPED_TRACE(className ? className : "plain");
+    struct Counted : CWnd {
+      explicit Counted(const char* className) {
+        BindMessage(WM_USER, &Counted::OnWork);
+        Create(nullptr, {.className = className, .style = WS_POPUP});
+      }
+      void OnWork() { ++calls; }
+      int calls = 0;
+    } window(className);
+    ASSERT_TRUE(window.Handle());
+
+    window.SetText("Caf\xE9 1");
+    ASSERT_EQ(window.GetText(), "Caf\xE9 1");
+    int above = 0;
+    ASSERT_TRUE(SetWindowSubclass(window.Handle(), CountAbove, 1, reinterpret_cast<DWORD_PTR>(&above)));
+    SendMessage(window.Handle(), WM_USER, 0, 0);
+    window.SetText("2");
+    EXPECT_EQ(window.GetText(), "2");
+    EXPECT_EQ(std::pair(above, window.calls), std::pair(1, 1));
+    RemoveWindowSubclass(window.Handle(), CountAbove, 1);
+  }
+}
+
 }  // namespace
