@@ -85,7 +85,8 @@ function(brindlecove_test name)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 600)
   endif()
-  add_test(NAME ${BRINDLECOVE_BUILD}.${name} COMMAND ${launcher} $<TARGET_FILE:${name}_test>)
+  add_test(NAME ${BRINDLECOVE_BUILD}.${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/gtest-run ${launcher} $<TARGET_FILE:${name}_test>)
   set_tests_properties(${BRINDLECOVE_BUILD}.${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
 endfunction()
 
