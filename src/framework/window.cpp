@@ -9,8 +9,17 @@ namespace {
 
 constexpr UINT kPostedCall = WM_APP + 1;
 
+// The windows whose procedure we have replaced. A window stays here until its last message, even after its object
+// has let go of it, whenever another procedure has been put in front of ours meanwhile: ours must then pass messages
+// on.
+struct Hooked {
+  CWnd* window = nullptr;
+  WNDPROC former = nullptr;
+  ModuleReference module;
+};
+
 std::mutex g_windowsLock;
-std::unordered_map<HWND, CWnd*> g_windows;
+std::unordered_map<HWND, Hooked> g_windows;
 
 const char* PlainClassName() {
   static const WindowClass plain("Brindlecove.Window", nullptr, CS_DBLCLKS);
@@ -52,8 +61,9 @@ class CWnd::KeyboardHook {
  public:
   static std::shared_ptr<KeyboardHook> ForThisThread() {
     const std::scoped_lock lock(g_windowsLock);
-    for (const auto& [handle, window] : g_windows) {
-      if (window->m_keyboardHook && window->m_keyboardHook->m_thread == GetCurrentThreadId())
+    for (const auto& [handle, hooked] : g_windows) {
+      const CWnd* const window = hooked.window;
+      if (window && window->m_keyboardHook && window->m_keyboardHook->m_thread == GetCurrentThreadId())
         return window->m_keyboardHook;
     }
     return std::make_shared<KeyboardHook>();
@@ -102,7 +112,7 @@ CWnd::~CWnd() {
 CWnd* CWnd::FromHandle(HWND window) {
   const std::scoped_lock lock(g_windowsLock);
   const auto found = g_windows.find(window);
-  return found == g_windows.end() ? nullptr : found->second;
+  return found == g_windows.end() ? nullptr : found->second.window;
 }
 
 bool CWnd::Create(HWND parent, const WindowOptions& options) {
@@ -130,28 +140,75 @@ void CWnd::Adopt(HWND window) {
   m_ownsWindow = true;
 }
 
+// We replace the window's procedure ourselves. The common controls' subclassing would look up its chain in a window
+// property on every message, which costs a round trip to the server under Wine: twice for each message, and more for
+// a notification that passes through a parent of ours on its way.
 void CWnd::Subclass(HWND window) {
   Detach();
-  if (!window || !SetWindowSubclass(window, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) return;
-  m_window = window;
+  if (!window) return;
   const std::scoped_lock lock(g_windowsLock);
-  g_windows[window] = this;
+  const auto [found, isNew] = g_windows.try_emplace(window);
+  if (isNew) {
+    // Unicode, as the common controls' subclassing would make it: the messages come to us in the same form.
+    found->second.former = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::MessageProc)));
+    if (!found->second.former) return void(g_windows.erase(found));
+  }
+  found->second.window = this;
+  m_window = window;
 }
 
 void CWnd::Detach() {
   if (!m_window) return;
-  RemoveWindowSubclass(m_window, SubclassProc, 0);
   const std::scoped_lock lock(g_windowsLock);
-  g_windows.erase(std::exchange(m_window, nullptr));
+  const auto found = g_windows.find(std::exchange(m_window, nullptr));
   m_keyboardHook.reset();
+  if (found == g_windows.end() || found->second.window != this) return;
+  found->second.window = nullptr;
+  // A procedure that lies in front of ours would go on calling the one that it replaced.
+  if (GetWindowLongPtrW(found->first, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&CWnd::MessageProc)) {
+    SetWindowLongPtrW(found->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(found->second.former));
+    g_windows.erase(found);
+  }
+}
+
+WNDPROC CWnd::FormerProc(HWND window) {
+  const std::scoped_lock lock(g_windowsLock);
+  const auto found = g_windows.find(window);
+  return found == g_windows.end() ? nullptr : found->second.former;
 }
 
 void CWnd::DestroyWindow() {
   if (m_window) ::DestroyWindow(m_window);
 }
 
-LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-  const CallFrame frame(*reinterpret_cast<CWnd*>(self), {window, message, wParam, lParam});
+LRESULT CALLBACK CWnd::MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* self = nullptr;
+  WNDPROC former = nullptr;
+  {
+    const std::scoped_lock lock(g_windowsLock);
+    if (const auto found = g_windows.find(window); found != g_windows.end()) {
+      self = found->second.window;
+      former = found->second.former;
+    }
+  }
+  const ModuleReference module;
+  LRESULT result = 0;
+  if (self)
+    result = Dispatch(*self, {window, message, wParam, lParam});
+  else
+    result = former ? CallWindowProcW(former, window, message, wParam, lParam)
+                    : DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    const std::scoped_lock lock(g_windowsLock);
+    g_windows.erase(window);
+  }
+  return result;
+}
+
+LRESULT CWnd::Dispatch(CWnd& target, const MSG& call) {
+  const auto [window, message, wParam, lParam] = std::tuple(call.hwnd, call.message, call.wParam, call.lParam);
+  const CallFrame frame(target, call);
   LRESULT result = 0;
   try {
     result = frame.m_target->WindowProc(message, wParam, lParam);
@@ -230,7 +287,8 @@ std::optional<LRESULT> CWnd::RunHandler(const HandlerKey& key, WPARAM wParam, LP
 LRESULT CWnd::Default() {
   const MSG& message = CallFrame::s_innermost->m_message;
   if (!IsWindow(message.hwnd)) return 0;
-  return DefSubclassProc(message.hwnd, message.message, message.wParam, message.lParam);
+  const WNDPROC former = FormerProc(message.hwnd);
+  return former ? CallWindowProcW(former, message.hwnd, message.message, message.wParam, message.lParam) : 0;
 }
 
 void CWnd::EnablePreTranslation() {

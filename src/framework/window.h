@@ -171,7 +171,9 @@ class CWnd {
   };
   class KeyboardHook;
 
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR self);
+  static LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT Dispatch(CWnd& target, const MSG& call);
+  static WNDPROC FormerProc(HWND window);
   static bool PreTranslateUpwards(MSG& message);
 
   void Subclass(HWND window);

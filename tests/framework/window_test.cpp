@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "framework/dialog.h"
 #include "resources/resource.h"
 #include "tests/support/waiting.h"
@@ -41,6 +43,60 @@ TEST(Window, ClosingUnderAHandlerCancelsItsDialogAndKeepsItsObject) {
   SendMessage(probe->Handle(), WM_USER, 0, 0);
   EXPECT_FALSE(probe) << "the dialog never ran";
   EXPECT_TRUE(watched.expired());
+}
+
+// A default procedure would answer 0.
+LRESULT AnswersAsAnEdit(HWND edit, int limit) {
+  SendMessage(edit, EM_SETLIMITTEXT, limit, 0);
+  return SendMessage(edit, EM_GETLIMITTEXT, 0, 0);
+}
+
+// Stands in front of whatever procedure a window has, as a host may.
+class Interloper {
+ public:
+  explicit Interloper(HWND window) : m_window(window) {
+    s_former = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  }
+  ~Interloper() { SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_former)); }
+
+  static inline int s_seen = 0;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ++s_seen;
+    return CallWindowProcW(s_former, window, message, wParam, lParam);
+  }
+
+  static inline WNDPROC s_former = nullptr;
+  HWND m_window;
+};
+
+TEST(Window, GivesBackTheProcedureOfAWindowThatItLetsGo) {
+  const HWND edit = CreateWindow("EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  std::optional<CWnd> ours(std::in_place);
+  ASSERT_TRUE(ours->Attach(edit));
+  ours.reset();
+  EXPECT_FALSE(CWnd::FromHandle(edit));
+  EXPECT_FALSE(ModuleReference::Any()) << "our procedure is still in place";
+  EXPECT_EQ(AnswersAsAnEdit(edit, 12), 12);
+  DestroyWindow(edit);
+}
+
+// Ours cannot be taken out from under another's, so it passes messages on, and keeps the module, until the window ends.
+TEST(Window, LetsGoOfAWindowWhoseProcedureAnotherHasReplaced) {
+  const HWND edit = CreateWindow("EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  std::optional<CWnd> ours(std::in_place);
+  ASSERT_TRUE(ours->Attach(edit));
+  {
+    const Interloper interloper(edit);
+    ours.reset();
+    EXPECT_EQ(AnswersAsAnEdit(edit, 12), 12);
+    EXPECT_GT(Interloper::s_seen, 0);
+  }
+  EXPECT_EQ(AnswersAsAnEdit(edit, 34), 34);
+  EXPECT_TRUE(ModuleReference::Any());
+  DestroyWindow(edit);
+  EXPECT_FALSE(ModuleReference::Any());
 }
 
 TEST(Window, SeesTheKeysOfItsChildrenInSomeoneElsesLoop) {
