@@ -372,7 +372,18 @@ RedrawLock::RedrawLock(CWnd& window)
   if (m_visible) m_window.Send(WM_SETREDRAW, FALSE);
 }
 
+// The control settles while the system takes the window for hidden, as the default handling of WM_SETREDRAW has it.
+// Otherwise each change of its scroll bars is drawn at once, and the frame too when they come or go: under Wine's
+// themes every such drawing costs more than filling a list of hundreds of rows. All of it is painted once afterwards.
 RedrawLock::~RedrawLock() {
-  if (m_visible) m_window.Send(WM_SETREDRAW, TRUE);
-  m_window.Invalidate();
+  const HWND window = m_window.Handle();
+  if (!m_visible || !(GetWindowLong(window, GWL_STYLE) & WS_VISIBLE)) {
+    if (m_visible) m_window.Send(WM_SETREDRAW, TRUE);
+    m_window.Invalidate();
+    return;
+  }
+  DefWindowProc(window, WM_SETREDRAW, FALSE, 0);
+  m_window.Send(WM_SETREDRAW, TRUE);
+  DefWindowProc(window, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

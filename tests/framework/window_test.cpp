@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "resources/resource.h"
 #include "tests/support/waiting.h"
@@ -105,6 +106,58 @@ TEST(Window, SeesTheKeysOfItsChildrenInSomeoneElsesLoop) {
   PostMessage(edit, WM_CHAR, 'x', 0);
   ASSERT_TRUE(WaitUntil([&] { return !probe.keys.empty(); }));
   EXPECT_EQ(GetWindowString(edit), "");
+}
+
+// A list in a window of its own, painted, with room for fewer rows than it is given.
+class ShownList {
+ public:
+  ShownList() {
+    m_frame.Create(nullptr, {.style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 300, 200}});
+    list.Create(m_frame.Handle(),
+                {.className = WC_LISTVIEW, .style = WS_CHILD | WS_VISIBLE | LVS_REPORT, .rect = {0, 0, 300, 200}});
+    list.AppendColumn("Name", 200);
+    UpdateWindow(m_frame.Handle());
+  }
+
+  void Fill() {
+    for (int row = 0; row < 100; ++row) list.AppendItem({"row"});
+  }
+
+  CListCtrl list;
+
+ private:
+  CWnd m_frame;
+};
+
+TEST(RedrawLock, PaintsTheScrollBarThatCameUnderIt) {
+  ShownList shown;
+  {
+    const RedrawLock lock(shown.list);
+    shown.Fill();
+  }
+  ASSERT_TRUE(IsWindowVisible(shown.list.Handle()));
+  SCROLLBARINFO bar{sizeof bar};
+  ASSERT_TRUE(GetScrollBarInfo(shown.list.Handle(), OBJID_VSCROLL, &bar));
+  ASSERT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  UpdateWindow(shown.list.Handle());
+  RECT window{};
+  GetWindowRect(shown.list.Handle(), &window);
+  const HDC frame = GetWindowDC(shown.list.Handle());
+  const COLORREF middle = GetPixel(frame, (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2 - window.left,
+                                   (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2 - window.top);
+  ReleaseDC(shown.list.Handle(), frame);
+  EXPECT_NE(middle, static_cast<COLORREF>(shown.list.Send(LVM_GETBKCOLOR))) << "the rows' background shows there";
+}
+
+// Letting it paint again would show it.
+TEST(RedrawLock, LeavesAWindowThatWasHiddenUnderItHidden) {
+  ShownList shown;
+  {
+    const RedrawLock lock(shown.list);
+    shown.Fill();
+    ShowWindow(shown.list.Handle(), SW_HIDE);
+  }
+  EXPECT_FALSE(IsWindowVisible(shown.list.Handle()));
 }
 
 }  // namespace
