@@ -9,8 +9,17 @@ namespace {
 
 constexpr UINT kPostedCall = WM_APP + 1;
 
+// The windows whose procedure we have replaced. A window stays here until its last message, even after its object
+// has let go of it, whenever another procedure has been put in front of ours meanwhile: ours must then pass messages
+// on.
+struct Hooked {
+  CWnd* window = nullptr;
+  WNDPROC former = nullptr;
+  ModuleReference module;
+};
+
 std::mutex g_windowsLock;
-std::unordered_map<HWND, CWnd*> g_windows;
+std::unordered_map<HWND, Hooked> g_windows;
 
 const char* PlainClassName() {
   static const WindowClass plain("Brindlecove.Window", nullptr, CS_DBLCLKS);
@@ -35,17 +44,14 @@ HWND SenderOf(UINT message, LPARAM lParam) {
 
 }  // namespace
 
-// The class's own procedure serves our objects without a subclass, which costs Wine a server call for each look-up
-// of its data, several times a message. It is Unicode, as a subclassed window is.
 WindowClass::WindowClass(const char* name, HBRUSH background, UINT style) : m_name(name) {
-  const std::wstring wideName(name, name + std::char_traits<char>::length(name));  // class names are ASCII
-  const WNDCLASSW description{.style = style,
-                              .lpfnWndProc = CWnd::ClassProc,
-                              .hInstance = ModuleInstance(),
-                              .hCursor = LoadCursor(nullptr, IDC_ARROW),
-                              .hbrBackground = background,
-                              .lpszClassName = wideName.c_str()};
-  RegisterClassW(&description);
+  const WNDCLASS description{.style = style,
+                             .lpfnWndProc = DefWindowProc,
+                             .hInstance = ModuleInstance(),
+                             .hCursor = LoadCursor(nullptr, IDC_ARROW),
+                             .hbrBackground = background,
+                             .lpszClassName = name};
+  RegisterClass(&description);
 }
 
 WindowClass::~WindowClass() { UnregisterClass(m_name, ModuleInstance()); }
@@ -55,8 +61,9 @@ class CWnd::KeyboardHook {
  public:
   static std::shared_ptr<KeyboardHook> ForThisThread() {
     const std::scoped_lock lock(g_windowsLock);
-    for (const auto& [handle, window] : g_windows) {
-      if (window->m_keyboardHook && window->m_keyboardHook->m_thread == GetCurrentThreadId())
+    for (const auto& [handle, hooked] : g_windows) {
+      const CWnd* const window = hooked.window;
+      if (window && window->m_keyboardHook && window->m_keyboardHook->m_thread == GetCurrentThreadId())
         return window->m_keyboardHook;
     }
     return std::make_shared<KeyboardHook>();
@@ -79,8 +86,8 @@ class CWnd::KeyboardHook {
 
 thread_local CWnd::CallFrame* CWnd::CallFrame::s_innermost;
 
-CWnd::CallFrame::CallFrame(CWnd& target, const MSG& message, bool viaClass)
-    : m_outer(std::exchange(s_innermost, this)), m_target(&target), m_message(message), m_viaClass(viaClass) {
+CWnd::CallFrame::CallFrame(CWnd& target, const MSG& message)
+    : m_outer(std::exchange(s_innermost, this)), m_target(&target), m_message(message) {
   RegisterCommonControls();
 }
 
@@ -105,7 +112,7 @@ CWnd::~CWnd() {
 CWnd* CWnd::FromHandle(HWND window) {
   const std::scoped_lock lock(g_windowsLock);
   const auto found = g_windows.find(window);
-  return found == g_windows.end() ? nullptr : found->second;
+  return found == g_windows.end() ? nullptr : found->second.window;
 }
 
 bool CWnd::Create(HWND parent, const WindowOptions& options) {
@@ -133,51 +140,85 @@ void CWnd::Adopt(HWND window) {
   m_ownsWindow = true;
 }
 
+// We replace the window's procedure ourselves. The common controls' subclassing would look up its chain in a window
+// property on every message, which costs a round trip to the server under Wine: twice for each message, and more for
+// a notification that passes through a parent of ours on its way.
 void CWnd::Subclass(HWND window) {
   Detach();
   if (!window) return;
-  m_viaClass = GetClassLongPtrW(window, GCLP_WNDPROC) == reinterpret_cast<ULONG_PTR>(&ClassProc);
-  if (!m_viaClass && !SetWindowSubclass(window, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) return;
-  m_window = window;
   const std::scoped_lock lock(g_windowsLock);
-  g_windows[window] = this;
+  const auto [found, isNew] = g_windows.try_emplace(window);
+  if (isNew) {
+    // Unicode, as the common controls' subclassing would make it: the messages come to us in the same form.
+    found->second.former = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::MessageProc)));
+    if (!found->second.former) return void(g_windows.erase(found));
+  }
+  found->second.window = this;
+  m_window = window;
 }
 
 void CWnd::Detach() {
   if (!m_window) return;
-  if (!m_viaClass) RemoveWindowSubclass(m_window, SubclassProc, 0);
   const std::scoped_lock lock(g_windowsLock);
-  g_windows.erase(std::exchange(m_window, nullptr));
+  const auto found = g_windows.find(std::exchange(m_window, nullptr));
   m_keyboardHook.reset();
+  if (found == g_windows.end() || found->second.window != this) return;
+  found->second.window = nullptr;
+  // A procedure that lies in front of ours would go on calling the one that it replaced.
+  if (GetWindowLongPtrW(found->first, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&CWnd::MessageProc)) {
+    SetWindowLongPtrW(found->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(found->second.former));
+    g_windows.erase(found);
+  }
+}
+
+WNDPROC CWnd::FormerProc(HWND window) {
+  const std::scoped_lock lock(g_windowsLock);
+  const auto found = g_windows.find(window);
+  return found == g_windows.end() ? nullptr : found->second.former;
 }
 
 void CWnd::DestroyWindow() {
   if (m_window) ::DestroyWindow(m_window);
 }
 
-LRESULT CALLBACK CWnd::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Nothing is ours before Create has the window, or after the object has let go of it.
-  CWnd* const self = FromHandle(window);
-  return self ? Dispatch(*self, {window, message, wParam, lParam}, true)
-              : DefWindowProcW(window, message, wParam, lParam);
+LRESULT CALLBACK CWnd::MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* self = nullptr;
+  WNDPROC former = nullptr;
+  {
+    const std::scoped_lock lock(g_windowsLock);
+    if (const auto found = g_windows.find(window); found != g_windows.end()) {
+      self = found->second.window;
+      former = found->second.former;
+    }
+  }
+  const ModuleReference module;
+  LRESULT result = 0;
+  if (self)
+    result = Dispatch(*self, {window, message, wParam, lParam});
+  else
+    result = former ? CallWindowProcW(former, window, message, wParam, lParam)
+                    : DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    const std::scoped_lock lock(g_windowsLock);
+    g_windows.erase(window);
+  }
+  return result;
 }
 
-LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-  return Dispatch(*reinterpret_cast<CWnd*>(self), {window, message, wParam, lParam}, false);
-}
-
-LRESULT CWnd::Dispatch(CWnd& self, const MSG& call, bool viaClass) {
-  const CallFrame frame(self, call, viaClass);
+LRESULT CWnd::Dispatch(CWnd& target, const MSG& call) {
+  const auto [window, message, wParam, lParam] = std::tuple(call.hwnd, call.message, call.wParam, call.lParam);
+  const CallFrame frame(target, call);
   LRESULT result = 0;
   try {
-    result = frame.m_target->WindowProc(call.message, call.wParam, call.lParam);
-    if (call.message == WM_NCDESTROY && frame.m_target) frame.m_target->OnLastMessage();
+    result = frame.m_target->WindowProc(message, wParam, lParam);
+    if (message == WM_NCDESTROY && frame.m_target) frame.m_target->OnLastMessage();
   } catch (...) {
     // A message box would uncover the window again, and the same failure would come round for ever.
-    if (call.message == WM_PAINT)
-      ValidateRect(call.hwnd, nullptr);
+    if (message == WM_PAINT)
+      ValidateRect(window, nullptr);
     else
-      ReportCurrentException(call.hwnd);
+      ReportCurrentException(window);
   }
   return result;
 }
@@ -217,7 +258,7 @@ std::optional<LRESULT> CWnd::Reflect(UINT message, WPARAM wParam, LPARAM lParam)
   const HWND sender = SenderOf(message, lParam);
   CWnd* const control = sender ? FromHandle(sender) : nullptr;
   if (!control) return std::nullopt;
-  const CallFrame frame(*control, CallFrame::s_innermost->m_message, CallFrame::s_innermost->m_viaClass);
+  const CallFrame frame(*control, CallFrame::s_innermost->m_message);
   const UINT code = message == WM_NOTIFY ? UnpackParameter<const NMHDR&>(lParam).code : 0;
   return control->RunHandler({OCM__BASE + message, 0, code}, wParam, lParam);
 }
@@ -246,9 +287,8 @@ std::optional<LRESULT> CWnd::RunHandler(const HandlerKey& key, WPARAM wParam, LP
 LRESULT CWnd::Default() {
   const MSG& message = CallFrame::s_innermost->m_message;
   if (!IsWindow(message.hwnd)) return 0;
-  if (CallFrame::s_innermost->m_viaClass)
-    return DefWindowProcW(message.hwnd, message.message, message.wParam, message.lParam);
-  return DefSubclassProc(message.hwnd, message.message, message.wParam, message.lParam);
+  const WNDPROC former = FormerProc(message.hwnd);
+  return former ? CallWindowProcW(former, message.hwnd, message.message, message.wParam, message.lParam) : 0;
 }
 
 void CWnd::EnablePreTranslation() {
@@ -332,7 +372,18 @@ RedrawLock::RedrawLock(CWnd& window)
   if (m_visible) m_window.Send(WM_SETREDRAW, FALSE);
 }
 
+// The control settles while the system takes the window for hidden, as the default handling of WM_SETREDRAW has it.
+// Otherwise each change of its scroll bars is drawn at once, and the frame too when they come or go: under Wine's
+// themes every such drawing costs more than filling a list of hundreds of rows. All of it is painted once afterwards.
 RedrawLock::~RedrawLock() {
-  if (m_visible) m_window.Send(WM_SETREDRAW, TRUE);
-  m_window.Invalidate();
+  const HWND window = m_window.Handle();
+  if (!m_visible || !(GetWindowLong(window, GWL_STYLE) & WS_VISIBLE)) {
+    if (m_visible) m_window.Send(WM_SETREDRAW, TRUE);
+    m_window.Invalidate();
+    return;
+  }
+  DefWindowProc(window, WM_SETREDRAW, FALSE, 0);
+  m_window.Send(WM_SETREDRAW, TRUE);
+  DefWindowProc(window, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

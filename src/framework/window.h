@@ -143,7 +143,7 @@ class CWnd {
   // Marks a call into the object on the thread's stack.
   class CallFrame {
    public:
-    explicit CallFrame(CWnd& target, const MSG& message = {}, bool viaClass = false);
+    explicit CallFrame(CWnd& target, const MSG& message = {});
     CallFrame(const CallFrame&) = delete;
     ~CallFrame();
 
@@ -157,7 +157,6 @@ class CWnd {
     CallFrame* const m_outer;
     CWnd* m_target;  // null once the object is gone
     const MSG m_message;
-    const bool m_viaClass;  // the message came to the class's procedure, and not to a subclass
     std::vector<std::shared_ptr<void>> m_doomed;
   };
 
@@ -172,11 +171,9 @@ class CWnd {
   };
   class KeyboardHook;
 
-  friend class WindowClass;
-
-  static LRESULT CALLBACK ClassProc(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR self);
-  static LRESULT Dispatch(CWnd& self, const MSG& call, bool viaClass);
+  static LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT Dispatch(CWnd& target, const MSG& call);
+  static WNDPROC FormerProc(HWND window);
   static bool PreTranslateUpwards(MSG& message);
 
   void Subclass(HWND window);
@@ -191,7 +188,6 @@ class CWnd {
   HWND m_window = nullptr;
   bool m_ownsWindow = false;
   bool m_isControl = false;
-  bool m_viaClass = false;  // the window is of one of our classes
   std::map<HandlerKey, MessageHandler> m_handlers;
   std::vector<std::function<void()>> m_postedCalls;
   std::shared_ptr<KeyboardHook> m_keyboardHook;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "framework/controls.h"
 #include "framework/dialog.h"
 #include "resources/resource.h"
 #include "tests/support/waiting.h"
@@ -43,6 +46,60 @@ TEST(Window, ClosingUnderAHandlerCancelsItsDialogAndKeepsItsObject) {
   EXPECT_TRUE(watched.expired());
 }
 
+// A default procedure would answer 0.
+LRESULT AnswersAsAnEdit(HWND edit, int limit) {
+  SendMessage(edit, EM_SETLIMITTEXT, limit, 0);
+  return SendMessage(edit, EM_GETLIMITTEXT, 0, 0);
+}
+
+// Stands in front of whatever procedure a window has, as a host may.
+class Interloper {
+ public:
+  explicit Interloper(HWND window) : m_window(window) {
+    s_former = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  }
+  ~Interloper() { SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_former)); }
+
+  static inline int s_seen = 0;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ++s_seen;
+    return CallWindowProcW(s_former, window, message, wParam, lParam);
+  }
+
+  static inline WNDPROC s_former = nullptr;
+  HWND m_window;
+};
+
+TEST(Window, GivesBackTheProcedureOfAWindowThatItLetsGo) {
+  const HWND edit = CreateWindow("EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  std::optional<CWnd> ours(std::in_place);
+  ASSERT_TRUE(ours->Attach(edit));
+  ours.reset();
+  EXPECT_FALSE(CWnd::FromHandle(edit));
+  EXPECT_FALSE(ModuleReference::Any()) << "our procedure is still in place";
+  EXPECT_EQ(AnswersAsAnEdit(edit, 12), 12);
+  DestroyWindow(edit);
+}
+
+// Ours cannot be taken out from under another's, so it passes messages on, and keeps the module, until the window ends.
+TEST(Window, LetsGoOfAWindowWhoseProcedureAnotherHasReplaced) {
+  const HWND edit = CreateWindow("EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  std::optional<CWnd> ours(std::in_place);
+  ASSERT_TRUE(ours->Attach(edit));
+  {
+    const Interloper interloper(edit);
+    ours.reset();
+    EXPECT_EQ(AnswersAsAnEdit(edit, 12), 12);
+    EXPECT_GT(Interloper::s_seen, 0);
+  }
+  EXPECT_EQ(AnswersAsAnEdit(edit, 34), 34);
+  EXPECT_TRUE(ModuleReference::Any());
+  DestroyWindow(edit);
+  EXPECT_FALSE(ModuleReference::Any());
+}
+
 TEST(Window, SeesTheKeysOfItsChildrenInSomeoneElsesLoop) {
   Probe probe;
   const HWND edit = CreateWindow("EDIT", "", WS_CHILD, 0, 0, 50, 20, probe.Handle(), nullptr, nullptr, nullptr);
@@ -56,8 +113,8 @@ LRESULT CALLBACK CountAbove(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
   return DefSubclassProc(handle, message, wParam, lParam);
 }
 
-// Our own classes serve their objects without a subclass; a system control is subclassed. Either way the handlers,
-// the default handling and a subclass that someone else lays on top must all be served.
+// Whatever its class, a window of ours must serve its handlers, its default handling and a subclass that someone
+// else lays on top.
 TEST(Window, OfEveryKindServesHandlersDefaultsAndOtherSubclasses) {
   static const WindowClass painted("Brindlecove.Test.Painted", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   for (const char* className : {static_cast<const char*>(nullptr), painted.Name(), WC_STATIC}) {
@@ -82,6 +139,58 @@ TEST(Window, OfEveryKindServesHandlersDefaultsAndOtherSubclasses) {
     EXPECT_EQ(std::pair(above, window.calls), std::pair(1, 1));
     RemoveWindowSubclass(window.Handle(), CountAbove, 1);
   }
+}
+
+// A list in a window of its own, painted, with room for fewer rows than it is given.
+class ShownList {
+ public:
+  ShownList() {
+    m_frame.Create(nullptr, {.style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 300, 200}});
+    list.Create(m_frame.Handle(),
+                {.className = WC_LISTVIEW, .style = WS_CHILD | WS_VISIBLE | LVS_REPORT, .rect = {0, 0, 300, 200}});
+    list.AppendColumn("Name", 200);
+    UpdateWindow(m_frame.Handle());
+  }
+
+  void Fill() {
+    for (int row = 0; row < 100; ++row) list.AppendItem({"row"});
+  }
+
+  CListCtrl list;
+
+ private:
+  CWnd m_frame;
+};
+
+TEST(RedrawLock, PaintsTheScrollBarThatCameUnderIt) {
+  ShownList shown;
+  {
+    const RedrawLock lock(shown.list);
+    shown.Fill();
+  }
+  ASSERT_TRUE(IsWindowVisible(shown.list.Handle()));
+  SCROLLBARINFO bar{sizeof bar};
+  ASSERT_TRUE(GetScrollBarInfo(shown.list.Handle(), OBJID_VSCROLL, &bar));
+  ASSERT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  UpdateWindow(shown.list.Handle());
+  RECT window{};
+  GetWindowRect(shown.list.Handle(), &window);
+  const HDC frame = GetWindowDC(shown.list.Handle());
+  const COLORREF middle = GetPixel(frame, (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2 - window.left,
+                                   (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2 - window.top);
+  ReleaseDC(shown.list.Handle(), frame);
+  EXPECT_NE(middle, static_cast<COLORREF>(shown.list.Send(LVM_GETBKCOLOR))) << "the rows' background shows there";
+}
+
+// Letting it paint again would show it.
+TEST(RedrawLock, LeavesAWindowThatWasHiddenUnderItHidden) {
+  ShownList shown;
+  {
+    const RedrawLock lock(shown.list);
+    shown.Fill();
+    ShowWindow(shown.list.Handle(), SW_HIDE);
+  }
+  EXPECT_FALSE(IsWindowVisible(shown.list.Handle()));
 }
 
 }  // namespace
