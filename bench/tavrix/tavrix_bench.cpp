@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/measure.h"
+#include "framework/controls.h"
 #include "framework/file.h"
 #include "framework/text.h"
 #include "resources/messages.h"
@@ -41,23 +42,62 @@ class BareClient {
   UniqueSocket m_socket{socket(AF_INET, SOCK_STREAM, 0)};
 };
 
-// Runs a message loop like a host's.
-class Waiter : public CWnd {
+// Runs a message loop like a host's, until the window has received what it waits for.
+template <class Window>
+class Waiting : public Window {
  public:
-  Waiter() { Create(HWND_MESSAGE, {.style = 0}); }
-
   void WaitFor(UINT message, int count = 1) {
     m_counts.clear();
     for (MSG next; m_counts[message] < count && GetMessage(&next, nullptr, 0, 0);) DispatchMessage(&next);
   }
+  // Since the last wait began.
+  int CountOf(UINT message) const { return m_counts.contains(message) ? m_counts.at(message) : 0; }
 
  private:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     ++m_counts[message];
-    return CWnd::WindowProc(message, wParam, lParam);
+    return Window::WindowProc(message, wParam, lParam);
   }
 
   std::map<UINT, int> m_counts;
+};
+
+class Waiter : public Waiting<CWnd> {
+ public:
+  Waiter() { Create(HWND_MESSAGE, {.style = 0}); }
+};
+
+// Takes a fetch's messages as the still-server view does: a list view control that restarts the watchdog and moves
+// the progress bar at each progress message. In the browser the message list and every modeless dialog hook the host's
+// loop for their keys, so there every message that the loop takes passes the hook as well.
+class ListReceiver : public Waiting<CListCtrl> {
+ public:
+  explicit ListReceiver(bool hooksKeys) {
+    BindMessage(WM_TAVRIX_PROGRESS, &ListReceiver::OnProgress);
+    BindMessage(WM_TIMER, &ListReceiver::OnTimer);
+    Create(HWND_MESSAGE, {.className = WC_LISTVIEW, .style = LVS_REPORT});
+    m_bar.reset(CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD, 0, 0, 100, 20, Handle(), nullptr, nullptr, nullptr));
+    if (hooksKeys) EnablePreTranslation();
+  }
+
+ private:
+  static constexpr UINT_PTR kWatchdog = 101;
+
+  void OnProgress(size_t received, size_t expected) {
+    if (received == expected) {
+      KillTimer(Handle(), kWatchdog);
+      return;
+    }
+    SetTimer(Handle(), kWatchdog, 2000, nullptr);
+    const size_t shown = SendMessage(m_bar.get(), PBM_GETPOS, 0, 0);
+    if (shown > 0 && shown <= received && received - shown < expected / 100) return;
+    SendMessage(m_bar.get(), PBM_SETRANGE32, 0, expected);
+    SendMessage(m_bar.get(), PBM_SETPOS, received, 0);
+  }
+  // The list would stop a timer that it does not know; a fetch that stalls would fail the benchmark anyway.
+  void OnTimer() {}
+
+  Unique<HWND, ::DestroyWindow> m_bar;
 };
 
 standin::Picture Gradient(int width, int height) {
@@ -96,15 +136,19 @@ TEST_F(Stills, AreListedFromTheCache) {
 
 TEST_F(Stills, AreFetched) {
   server.Put({".1", Gradient(kWidth, kHeight)});
-  const auto fetch = [&] {
-    client.RequestImage(".1", server.Address(), window.Handle());
-    window.WaitFor(WM_TAVRIX_IMAGE);
-  };
   const auto fetchBare = [&] {
     BareClient(server.Address()).Ask("ReceiveImage RGBA STILL .1\r\n", sizeof "1920x1080" + 4 * kWidth * kHeight);
   };
-  bench::ReportRatio("Fetching a 1920 x 1080 still", bench::BestOf(kRuns, fetch), "a bare socket loop",
-                     bench::BestOf(kRuns, fetchBare), 2);
+  for (const bool hooksKeys : {false, true}) {
+    ListReceiver view(hooksKeys);
+    const auto fetch = [&] {
+      client.RequestImage(".1", server.Address(), view.Handle());
+      view.WaitFor(WM_TAVRIX_IMAGE);
+    };
+    bench::ReportRatio(hooksKeys ? "The same under the browser's key hook" : "Fetching a 1920 x 1080 still into a list",
+                       bench::BestOf(kRuns, fetch), "a bare socket loop", bench::BestOf(kRuns, fetchBare), 2);
+    EXPECT_GE(view.CountOf(WM_TAVRIX_PROGRESS), 4 * kWidth * kHeight / CTavrixSocket::kBlockSize);
+  }
 }
 
 TEST_F(Stills, AreSent) {
