@@ -193,4 +193,76 @@ TEST(RedrawLock, LeavesAWindowThatWasHiddenUnderItHidden) {
   EXPECT_FALSE(IsWindowVisible(shown.list.Handle()));
 }
 
+int g_seenAbove = 0;
+WNDPROC g_belowClassic = nullptr;
+
+LRESULT CALLBACK ClassicAbove(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) ++g_seenAbove;
+  return CallWindowProcW(g_belowClassic, handle, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CommonAbove(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_USER) ++g_seenAbove;
+  return DefSubclassProc(handle, message, wParam, lParam);
+}
+
+// The two ways in which someone else may subclass a control over ours.
+struct Layer {
+  const char* name;
+  void (*lay)(HWND);
+  void (*lift)(HWND);
+};
+const Layer kLayers[] = {
+    {"common controls", [](HWND control) { SetWindowSubclass(control, CommonAbove, 7, 0); },
+     [](HWND control) { RemoveWindowSubclass(control, CommonAbove, 7); }},
+    {"classic",
+     [](HWND control) {
+       g_belowClassic = reinterpret_cast<WNDPROC>(
+           SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClassicAbove)));
+     },
+     [](HWND control) { SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_belowClassic)); }},
+};
+
+struct Attached : CWnd {
+  Attached(HWND control, int& calls) : calls(calls) {
+    BindMessage(WM_USER, &Attached::OnWork);
+    Attach(control);
+  }
+  void OnWork() { ++calls; }
+  int& calls;
+};
+
+// Letting go of a control must neither cut off a subclass that lies over ours nor leave the object reachable; the
+// control keeps its own behaviour throughout, and the module stays loaded while our procedure is in its chain.
+TEST(Window, LetsGoOfAControlWithoutHarmToSubclassesOverIt) {
+  ASSERT_FALSE(ModuleReference::Any());
+  for (const Layer& layer : kLayers) {
+    SCOPED_TRACE(layer.name);
+    const HWND edit = CreateWindowW(L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+    const LONG_PTR own = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+    int calls = 0;
+    Attached(edit, calls).Send(WM_USER);
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), own) << "a subclass on top is taken off";
+    EXPECT_FALSE(ModuleReference::Any());
+
+    g_seenAbove = 0;
+    for (int round = 1; round <= 2; ++round) {
+      auto object = std::make_unique<Attached>(edit, calls);
+      if (round == 1) layer.lay(edit);
+      SendMessage(edit, WM_USER, 0, 0);
+      object.reset();
+      SendMessage(edit, WM_USER, 0, 0);
+      SetWindowText(edit, "kept");
+      EXPECT_EQ(GetWindowString(edit), "kept");
+      EXPECT_EQ(std::pair(g_seenAbove, calls), std::pair(2 * round, 1 + round)) << "round " << round;
+      EXPECT_TRUE(ModuleReference::Any());
+    }
+    layer.lift(edit);
+    SetWindowText(edit, "lifted");
+    EXPECT_EQ(GetWindowString(edit), "lifted");
+    DestroyWindow(edit);
+    EXPECT_FALSE(ModuleReference::Any());
+  }
+}
+
 }  // namespace
