@@ -24,9 +24,12 @@ void Print(int round, const Footprint& footprint) {
 }
 
 // Wine's caches and threads that are just ending move every count a little, so a small leak shows in a long run only.
-// One font stays behind each connection dialog, and a few KiB of heap behind each round.
+// The module cannot free what stays behind each round, a font and 1.5 KiB of heap: Wine's address control keeps a font
+// (the connection dialog), its clipboard 1 KiB for the first read of what the module put there (Block Copy), and its
+// list box the tab stops (the still server's folder dialog); the run time keeps half a KiB at each unloading
+// (unloading_test.cpp).
 int64_t Allowance(const std::string& what, int rounds) {
-  if (what == kHeapBytes) return (256 + 6 * rounds) << 10;
+  if (what == kHeapBytes) return (256 + 2 * rounds) << 10;
   if (what == kCommittedBytes) return 16 << 20;
   if (what == kTlsIndexes) return 0;
   return 16 + (what == kFonts ? rounds : 0);
