@@ -1,5 +1,6 @@
 #include "framework/window.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -56,9 +57,18 @@ WindowClass::WindowClass(const char* name, HBRUSH background, UINT style) : m_na
 
 WindowClass::~WindowClass() { UnregisterClass(m_name, ModuleInstance()); }
 
-// One hook serves all the windows of a thread that asked for it.
+// One hook serves all the windows of a thread that asked for it. Under Wine every call of a hook costs two trips to the
+// server, so the hook on every retrieved message is there only while keys come: a keyboard hook, called for key input
+// alone and before the other, lays it in time for the first key. Wine calls the keyboard hook for no posted message,
+// so a key that is posted, not typed, after a quiet spell goes past.
 class CWnd::KeyboardHook {
  public:
+  KeyboardHook() { s_thisThread = this; }
+  KeyboardHook(const KeyboardHook&) = delete;
+  ~KeyboardHook() {
+    if (s_thisThread == this) s_thisThread = nullptr;
+  }
+
   static std::shared_ptr<KeyboardHook> ForThisThread() {
     const std::scoped_lock lock(g_windowsLock);
     for (const auto& [handle, hooked] : g_windows) {
@@ -69,19 +79,44 @@ class CWnd::KeyboardHook {
     return std::make_shared<KeyboardHook>();
   }
 
+  static inline std::atomic<DWORD> s_idleSpell = 1000;
+  static bool WatchesEveryMessage() { return s_thisThread && s_thisThread->m_messages; }
+
  private:
-  static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM lParam) {
+  static LRESULT CALLBACK OnKey(int code, WPARAM key, LPARAM lParam) {
+    if (KeyboardHook* const hook = s_thisThread) hook->Arm();
+    return CallNextHookEx(nullptr, code, key, lParam);
+  }
+
+  static LRESULT CALLBACK OnMessage(int code, WPARAM removal, LPARAM lParam) {
     MSG& message = UnpackParameter<MSG&>(lParam);
-    if (code == HC_ACTION && (removal & PM_REMOVE) && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+    const bool isKey = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+    if (code == HC_ACTION && (removal & PM_REMOVE) && isKey) {
       GuardQuietly([&message] {
         if (PreTranslateUpwards(message)) message.message = WM_NULL;
       });
     }
-    return CallNextHookEx(nullptr, code, removal, lParam);
+    const LRESULT result = CallNextHookEx(nullptr, code, removal, lParam);
+    if (KeyboardHook* const hook = s_thisThread) {
+      if (isKey)
+        hook->m_lastKey = GetTickCount64();
+      else if (GetTickCount64() - hook->m_lastKey >= s_idleSpell)
+        hook->m_messages.reset();
+    }
+    return result;
   }
 
+  void Arm() {
+    m_lastKey = GetTickCount64();
+    if (!m_messages) m_messages.reset(SetWindowsHookEx(WH_GETMESSAGE, OnMessage, nullptr, m_thread));
+  }
+
+  static thread_local inline KeyboardHook* s_thisThread = nullptr;
+
   const DWORD m_thread = GetCurrentThreadId();
-  const Unique<HHOOK, UnhookWindowsHookEx> m_hook{SetWindowsHookEx(WH_GETMESSAGE, Proc, nullptr, m_thread)};
+  ULONGLONG m_lastKey = 0;
+  const Unique<HHOOK, UnhookWindowsHookEx> m_keys{SetWindowsHookEx(WH_KEYBOARD, OnKey, nullptr, m_thread)};
+  Unique<HHOOK, UnhookWindowsHookEx> m_messages;
 };
 
 thread_local CWnd::CallFrame* CWnd::CallFrame::s_innermost;
@@ -290,6 +325,10 @@ LRESULT CWnd::Default() {
   const WNDPROC former = FormerProc(message.hwnd);
   return former ? CallWindowProcW(former, message.hwnd, message.message, message.wParam, message.lParam) : 0;
 }
+
+void CWnd::SetKeyIdleSpell(DWORD milliseconds) { KeyboardHook::s_idleSpell = milliseconds; }
+
+bool CWnd::WatchesEveryMessage() { return KeyboardHook::WatchesEveryMessage(); }
 
 void CWnd::EnablePreTranslation() {
   std::shared_ptr<KeyboardHook> hook = KeyboardHook::ForThisThread();

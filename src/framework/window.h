@@ -55,6 +55,10 @@ class CWnd {
   virtual ~CWnd();
 
   static CWnd* FromHandle(HWND window);
+  // Keys for the windows that pre-translate them are caught by a hook on every message the thread retrieves. It is laid
+  // at the first key and lifted after this long without one. For tests.
+  static void SetKeyIdleSpell(DWORD milliseconds);
+  static bool WatchesEveryMessage();
 
   bool Create(HWND parent, const WindowOptions& options = {});
   // Takes over the messages of a window that someone else owns, such as a dialog's control.

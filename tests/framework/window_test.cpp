@@ -100,12 +100,47 @@ TEST(Window, LetsGoOfAWindowWhoseProcedureAnotherHasReplaced) {
   EXPECT_FALSE(ModuleReference::Any());
 }
 
-TEST(Window, SeesTheKeysOfItsChildrenInSomeoneElsesLoop) {
-  Probe probe;
-  const HWND edit = CreateWindow("EDIT", "", WS_CHILD, 0, 0, 50, 20, probe.Handle(), nullptr, nullptr, nullptr);
-  PostMessage(edit, WM_CHAR, 'x', 0);
-  ASSERT_TRUE(WaitUntil([&] { return !probe.keys.empty(); }));
-  EXPECT_EQ(GetWindowString(edit), "");
+// Keys as they come from the keyboard to the window with the focus.
+void Type(WORD key) {
+  INPUT input[2]{{.type = INPUT_KEYBOARD, .ki = {.wVk = key}},
+                 {.type = INPUT_KEYBOARD, .ki = {.wVk = key, .dwFlags = KEYEVENTF_KEYUP}}};
+  ASSERT_EQ(SendInput(2, input, sizeof *input), 2u);
+}
+
+// The hook on every message is lifted while no key comes, so the first key after a quiet spell must lay it in time for
+// that key itself, and for the character that the loop's TranslateMessage makes of it.
+TEST(Window, SeesTheKeysOfItsChildrenInSomeoneElsesLoopAndOtherwiseLeavesItsMessagesAlone) {
+  struct QuietSpell {
+    QuietSpell() { CWnd::SetKeyIdleSpell(200); }
+    ~QuietSpell() { CWnd::SetKeyIdleSpell(1000); }
+  } shortened;
+  struct Typed : CWnd {
+    Typed() {
+      Create(nullptr, {.style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 200, 100}});
+      EnablePreTranslation();
+    }
+    bool PreTranslateMessage(MSG& message) override {
+      seen.push_back(message.message);
+      return message.message == WM_CHAR;
+    }
+    std::vector<UINT> seen;
+  } typed;
+  const HWND edit =
+      CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, typed.Handle(), nullptr, nullptr, nullptr);
+  SetForegroundWindow(typed.Handle());
+  SetFocus(edit);
+  for (const WORD key : {'A', 'B'}) {
+    SCOPED_TRACE(key);
+    typed.seen.clear();
+    ASSERT_TRUE(WaitUntil([&] {
+      typed.Post(WM_NULL);
+      return !CWnd::WatchesEveryMessage();
+    })) << "the hook stayed on every message";
+    Type(key);
+    ASSERT_TRUE(WaitUntil([&] { return typed.seen.size() == 3; }));
+    EXPECT_EQ(typed.seen, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    EXPECT_EQ(GetWindowString(edit), "") << "the character went past the hook";
+  }
 }
 
 LRESULT CALLBACK CountAbove(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count) {

@@ -70,7 +70,14 @@ TEST_F(FindMessagesUnderWay, StopKeepsTheRowsAndGoStartsAgain) {
 TEST_F(FindMessagesUnderWay, EscapeEndsTheSearchAndThenTheDialog) {
   find.Run([&] {
     ShowWindow(find.dialog.Handle(), SW_SHOW);
-    Search([&] { PostMessage(find.Item(IDC_STOP), WM_KEYDOWN, VK_ESCAPE, 0); });
+    // From the keyboard, as the key hook is laid by key input.
+    Search([&] {
+      SetForegroundWindow(find.dialog.Handle());
+      SetFocus(find.Item(IDC_STOP));
+      INPUT escape[2]{{.type = INPUT_KEYBOARD, .ki = {.wVk = VK_ESCAPE}},
+                      {.type = INPUT_KEYBOARD, .ki = {.wVk = VK_ESCAPE, .dwFlags = KEYEVENTF_KEYUP}}};
+      ASSERT_EQ(SendInput(2, escape, sizeof *escape), 2u);
+    });
     EXPECT_LT(find.List().GetItemCount(), kMessages);
     EXPECT_FALSE(IsWindowVisible(find.dialog.Handle()));
   });
