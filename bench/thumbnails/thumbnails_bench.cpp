@@ -118,6 +118,10 @@ TEST_F(Thumbnails, OfAHugeJpeg) {
   Open();
   bench::ReportAmount("Thumbnail of a JPEG of 10,000 x 10,000", bench::PeakMemoryGrowth([&] { Visit("Huge", 1); }),
                       "MiB", 64);
+  // The library keeps every coefficient of a progressive picture until its last scan, whatever the scale.
+  folder.Run("jpegtran -progressive -outfile progressive.jpeg Huge/" + NameOf(0));
+  Fill("Progressive", 1, ReadBytes(folder / "progressive.jpeg"));
+  bench::ReportAmount("The same, progressive", bench::PeakMemoryGrowth([&] { Visit("Progressive", 1); }), "MiB", 64);
 }
 
 }  // namespace
