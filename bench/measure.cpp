@@ -39,6 +39,13 @@ double BestOf(int runs, const std::function<void()>& work) {
   return best;
 }
 
+std::pair<double, double> BestOfEach(int runs, const std::function<void()>& work, const std::function<void()>& peer) {
+  std::pair<double, double> best{BestOf(1, work), BestOf(1, peer)};
+  for (int run = 1; run < runs; ++run)
+    best = {std::min(best.first, BestOf(1, work)), std::min(best.second, BestOf(1, peer))};
+  return best;
+}
+
 double PeakMemoryGrowth(const std::function<void()>& work) {
   const size_t start = ResidentBytes();
   size_t peak = start;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -19,6 +20,8 @@ class Timer {
 
 // The shortest of several runs, in seconds.
 double BestOf(int runs, const std::function<void()>& work);
+// The shortest run of each of two pieces of work, run by turns, so that a change in the machine's load meets both.
+std::pair<double, double> BestOfEach(int runs, const std::function<void()>& work, const std::function<void()>& peer);
 
 // How far the process's resident memory rose above its level at the start, in MiB.
 double PeakMemoryGrowth(const std::function<void()>& work);

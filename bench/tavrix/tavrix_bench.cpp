@@ -145,8 +145,9 @@ TEST_F(Stills, AreFetched) {
       client.RequestImage(".1", server.Address(), view.Handle());
       view.WaitFor(WM_TAVRIX_IMAGE);
     };
+    const auto [ours, bare] = bench::BestOfEach(kRuns, fetch, fetchBare);
     bench::ReportRatio(hooksKeys ? "The same under the browser's key hook" : "Fetching a 1920 x 1080 still into a list",
-                       bench::BestOf(kRuns, fetch), "a bare socket loop", bench::BestOf(kRuns, fetchBare), 2);
+                       ours, "a bare socket loop", bare, 2);
     EXPECT_GE(view.CountOf(WM_TAVRIX_PROGRESS), 4 * kWidth * kHeight / CTavrixSocket::kBlockSize);
   }
 }
@@ -166,8 +167,8 @@ TEST_F(Stills, AreSent) {
   };
   // The server's work on the still would hide ours.
   server.DiscardUploads();
-  bench::ReportRatio("Sending a 1920 x 1080 still", bench::BestOf(kRuns, upload), "a bare socket loop",
-                     bench::BestOf(kRuns, uploadBare), 2);
+  const auto [ours, bare] = bench::BestOfEach(kRuns, upload, uploadBare);
+  bench::ReportRatio("Sending a 1920 x 1080 still", ours, "a bare socket loop", bare, 2);
 }
 
 }  // namespace
