@@ -6,6 +6,7 @@
 #include "framework/controls.h"
 #include "framework/file.h"
 #include "framework/text.h"
+#include "framework/watchdog.h"
 #include "resources/messages.h"
 #include "standins/still_server/still_server.h"
 #include "stores/tavrix/tavrix_socket.h"
@@ -81,14 +82,9 @@ class ListReceiver : public Waiting<CListCtrl> {
   }
 
  private:
-  static constexpr UINT_PTR kWatchdog = 101;
-
   void OnProgress(size_t received, size_t expected) {
-    if (received == expected) {
-      KillTimer(Handle(), kWatchdog);
-      return;
-    }
-    SetTimer(Handle(), kWatchdog, 2000, nullptr);
+    if (received == expected) return m_watchdog.Stop(Handle());
+    m_watchdog.Feed(Handle());
     const size_t shown = SendMessage(m_bar.get(), PBM_GETPOS, 0, 0);
     if (shown > 0 && shown <= received && received - shown < expected / 100) return;
     SendMessage(m_bar.get(), PBM_SETRANGE32, 0, expected);
@@ -97,6 +93,7 @@ class ListReceiver : public Waiting<CListCtrl> {
   // The list would stop a timer that it does not know; a fetch that stalls would fail the benchmark anyway.
   void OnTimer() {}
 
+  CWatchdog m_watchdog{101, 2000};
   Unique<HWND, ::DestroyWindow> m_bar;
 };
 

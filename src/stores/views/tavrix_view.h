@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/document/sorted_list_view.h"
+#include "framework/watchdog.h"
 #include "stores/tavrix/tavrix_socket.h"
 #include "stores/views/tavrix_transfer_dialogs.h"
 
@@ -83,6 +84,7 @@ class CQuorvaneTavrixView final : public CRecordListView<TavrixRow> {
   imagekit::Size m_resolution;
 
   ImageAction m_imageAction;
+  CWatchdog m_watchdog{101, 2000};  // repeats a fetch that stopped delivering
   CGetFileDialog m_progressWindow{[this] { CancelTransfer(); }};
   CPutFileDialog m_sendingNotice{[this] { CancelTransfer(); }};
 };

@@ -7,12 +7,7 @@
 #include "stores/views/tavrix_record_dialog.h"
 #include "stores/views/tavrix_view.h"
 
-namespace {
-
-constexpr UINT_PTR kWatchdog = 101;
-constexpr UINT kWatchdogMilliseconds = 2000;
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<TavrixRow> CQuorvaneTavrixView::SelectedStill() const {
   const std::optional<TavrixRow> row = SelectedRow();
@@ -64,7 +59,7 @@ void CQuorvaneTavrixView::OnSaveCanvas() {
 }
 
 void CQuorvaneTavrixView::CancelTransfer() {
-  KillTimer(Handle(), kWatchdog);
+  m_watchdog.Stop(Handle());
   m_transferClient.Disconnect();
   m_progressWindow.DestroyWindow();
   m_sendingNotice.DestroyWindow();
@@ -72,20 +67,20 @@ void CQuorvaneTavrixView::CancelTransfer() {
 
 void CQuorvaneTavrixView::OnTransferProgress(size_t received, size_t expected) {
   if (received == expected) {
-    KillTimer(Handle(), kWatchdog);
+    m_watchdog.Stop(Handle());
     return m_progressWindow.DestroyWindow();
   }
-  SetTimer(Handle(), kWatchdog, kWatchdogMilliseconds, nullptr);
+  m_watchdog.Feed(Handle());
   m_progressWindow.Open(*this);
   m_progressWindow.SetProgress(received, expected);
 }
 
 // The list control would stop a timer that it does not know.
 void CQuorvaneTavrixView::OnTimer(UINT_PTR timer) {
-  if (timer == kWatchdog)
-    m_transferClient.RetryImageRequest();
-  else
+  if (timer != m_watchdog.Id())
     Default();
+  else if (m_watchdog.Barks(Handle()))
+    m_transferClient.RetryImageRequest();
 }
 
 void CQuorvaneTavrixView::OnImageReceived(imagekit::Image& still) {
