@@ -9,13 +9,13 @@
 
 #include "imagekit/codec_support.h"
 #include "imagekit/palette.h"
+#include "imagekit/progressive_jpeg.h"
 #include "imagekit/resize.h"
 
 namespace imagekit {
 namespace {
 
 constexpr size_t kBufferSize = 32 << 10;
-constexpr int kMostScans = 100;  // each costs a pass over the picture and only a few bytes of the file
 constexpr int kDensityPerInch = 1;
 constexpr int kDensityPerCentimetre = 2;
 
@@ -94,6 +94,22 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
     return {(full.width + by - 1) / by, (full.height + by - 1) / by};
   }
 
+  // A progressive picture at an eighth is read from its DC scans, where its sampling is one that the library would
+  // also take.
+  std::optional<JpegFrame> DcFrame() const {
+    const jpeg_decompress_struct& s = m_state;
+    const bool plain = (s.num_components == 1 && s.jpeg_color_space == JCS_GRAYSCALE) ||
+                       (s.num_components == 3 && s.jpeg_color_space == JCS_YCbCr);
+    if (!s.progressive_mode || s.arith_code || s.data_precision != 8 || s.scale_denom != 8 || !plain) return {};
+    JpegFrame frame{FullSize(), {}};
+    for (const jpeg_component_info& c : std::span(s.comp_info, s.num_components)) {
+      if (s.max_h_samp_factor % c.h_samp_factor != 0 || s.max_v_samp_factor % c.v_samp_factor != 0) return {};
+      frame.components.push_back({c.component_id, c.h_samp_factor, c.v_samp_factor, c.quant_tbl_no,
+                                  static_cast<int>(c.width_in_blocks), static_cast<int>(c.height_in_blocks)});
+    }
+    return frame;
+  }
+
   // Inks come as they are stored, four bytes a pixel.
   void Decode(const PixelRows<uint8_t>& rows) {
     if (!HasInks()) m_state.out_color_space = ColorSpaceOf(rows.order);
@@ -130,7 +146,7 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
   }
 
   static void OnProgress(j_common_ptr state) {
-    if (Of(state).m_state.input_scan_number > kMostScans) Of(state).m_trap.Spring();
+    if (Of(state).m_state.input_scan_number > kMostJpegScans) Of(state).m_trap.Spring();
   }
 
   ByteSource& m_source;
@@ -210,6 +226,7 @@ Dimensions GetJPEGDimensions(ByteSource& source) {
 Image ReadJPEG(ByteSource& source, std::optional<Size> box) {
   Decoder decoder(source);
   const Size size = box ? decoder.ReduceTo(FitIntoBox(decoder.FullSize(), *box)) : decoder.FullSize();
+  if (const std::optional<JpegFrame> frame = decoder.DcFrame()) return ReadProgressiveJPEGEighth(source, *frame);
   Image image = decoder.IsGrey() ? Image(size, 8, GreyPalette()) : Image(size, decoder.HasInks() ? 32 : 24);
   decoder.Decode(RowsOf(image));
   return decoder.HasInks() ? MixInks(std::move(image)) : std::move(image);

@@ -1,0 +1,37 @@
+// A progressive JPEG at an eighth of its size, read from its DC scans alone. Not for use outside the kit.
+//
+// The library keeps every coefficient of a progressive picture until its last scan, whatever the scale: 290 MiB for
+// 10,000 x 10,000 pixels. At an eighth, each block gives one pixel and only its DC coefficient counts, so this keeps
+// one value a block and passes over the other scans' data without decoding it. Grey and 4:4:4 pictures come out as
+// the library gives them at that scale; subsampled chroma is repeated across its blocks, where the library would also
+// use their lowest frequencies.
+#pragma once
+
+#include "imagekit/image.h"
+
+namespace imagekit {
+
+// Each scan costs a pass over the picture's blocks and only a few bytes of the file.
+inline constexpr int kMostJpegScans = 100;
+
+struct JpegComponent {
+  int id = 0;
+  int across = 1;  // sampling factors
+  int down = 1;
+  int quantTable = 0;
+  int blocksAcross = 0;
+  int blocksDown = 0;
+};
+
+// The frame as the library read it from the header: one component for grey, or three for YCbCr, of 8 bits each.
+// Every sampling factor divides the largest.
+struct JpegFrame {
+  Size size;
+  std::vector<JpegComponent> components;
+};
+
+// The file must hold that frame, coded progressively with Huffman codes. Data that ends inside a scan is an error;
+// the end of the file between scans ends the picture.
+Image ReadProgressiveJPEGEighth(ByteSource& source, const JpegFrame& frame);
+
+}  // namespace imagekit
