@@ -88,6 +88,9 @@ class Thumbnails : public ModuleTest {
 TEST_F(Thumbnails, OfLargeJpegs) {
   folder.Run("convert -seed 1 -size 1920x1080 plasma: -blur 0x1 -quality 85 first.jpeg");
   Fill("Large", 200, ReadBytes(folder / "first.jpeg"));
+  // The same coefficients, coded progressively: their thumbnails come from the DC scans alone.
+  folder.Run("jpegtran -progressive -outfile progressive.jpeg first.jpeg");
+  Fill("Progressive", 200, ReadBytes(folder / "progressive.jpeg"));
   Open();
   const Times ours = Measure("Large", 200);
   const double peer =
@@ -95,6 +98,11 @@ TEST_F(Thumbnails, OfLargeJpegs) {
   bench::ReportRatio("Thumbnails of 200 JPEG files of 1920 x 1080", ours.making, "vipsthumbnail", peer, 0.9);
   bench::ReportRatio("The same from the cache", ours.cached, "the first visit", ours.making, 0.1);
   bench::ReportRatio("Of that, filling the list and the pane", ours.listing, "the first visit", ours.making, 0);
+
+  const double progressive = Visit("Progressive", 200);
+  const double progressivePeer =
+      bench::BestOf(2, [&] { folder.Run("VIPS_CONCURRENCY=1 vipsthumbnail -s 100x75 -o %s.v Progressive/*.jpg"); });
+  bench::ReportRatio("The same, progressive", progressive, "vipsthumbnail", progressivePeer, 0);
 }
 
 TEST_F(Thumbnails, OfManyFiles) {
