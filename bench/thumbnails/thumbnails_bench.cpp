@@ -102,7 +102,7 @@ TEST_F(Thumbnails, OfLargeJpegs) {
   const double progressive = Visit("Progressive", 200);
   const double progressivePeer =
       bench::BestOf(2, [&] { folder.Run("VIPS_CONCURRENCY=1 vipsthumbnail -s 100x75 -o %s.v Progressive/*.jpg"); });
-  bench::ReportRatio("The same, progressive", progressive, "vipsthumbnail", progressivePeer, 0);
+  bench::ReportRatio("The same files, coded progressively", progressive, "vipsthumbnail", progressivePeer, 0);
 }
 
 TEST_F(Thumbnails, OfManyFiles) {
