@@ -15,7 +15,8 @@ struct JpegOptions {
 
 Dimensions GetJPEGDimensions(ByteSource& source);
 // Given the box that the picture will be fitted into, this decodes at a half, a quarter or an eighth of the size when
-// that still leaves enough pixels, in a fraction of the time and the memory.
+// that still leaves enough pixels, in a fraction of the time and the memory. A progressive picture at an eighth is read
+// from its DC scans alone, so that its memory does not grow with its full size.
 Image ReadJPEG(ByteSource& source, std::optional<Size> box = {});
 // An indexed picture is written as grey, and alpha is dropped.
 Bytes WriteJPEG(const Image& image, const JpegOptions& options = {});
