@@ -365,6 +365,7 @@ class Reader {
     const Scan scan = ParseScan(segment);
     for (const ScanPart& part : scan.parts) LatchStep(*part.plane);
     if (scan.IsDc()) return DecodeDcScan(scan);
+    // An AC band's first pass needs a sound table, which the library checks before it decodes.
     if (scan.high == 0) Decoder(m_acTables, scan.parts[0].acTable, false);
     // The data of other bands is passed over, so only a marker after it shows that it was all there.
     const std::optional<uint8_t> next = m_stream.NextMarker();
