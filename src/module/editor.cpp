@@ -10,7 +10,8 @@ CEditor::CEditor() : COleControl(kEditorClass) { AddMethod(1, L"Execute", &CEdit
 long CEditor::Execute(const ComPtr<IDispatch>& tamsoObject, const ComPtr<IDispatch>&) {
   if (!tamsoObject) throw COleException(E_POINTER);
   CTamsoApplication application(tamsoObject);
-  COptionsDialog(*this, application).DoModal();
+  // Options that no plug-in has loaded yet are loaded through this host; a host that fails raises to the caller.
+  COptionsDialog(*this, application).Run();
   return 0;
 }
 

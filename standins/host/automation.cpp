@@ -119,6 +119,13 @@ class HostObject final : public CountedObject<IDispatch> {
     return names.contains(FullName(member));
   }
 
+  // An entry names the member, or the beginning of a call as Calls() writes it. The caller holds the lock.
+  bool Fails(const Member& member, const std::string& call) const {
+    return std::ranges::any_of(m_studio->failingMembers, [&](const std::string& entry) {
+      return entry == FullName(member) || (entry.find('(') != std::string::npos && call.starts_with(entry));
+    });
+  }
+
   HRESULT Refuse(const std::string& call, HRESULT status) {
     const auto lock = m_studio->Lock();
     m_studio->violations.push_back(Format("%s: 0x%08lX", call.c_str(), status));
@@ -131,7 +138,7 @@ class HostObject final : public CountedObject<IDispatch> {
     auto lock = m_studio->Lock();
     const std::string& call = m_studio->calls.emplace_back(DescribeCall(FullName(member), member.kind, arguments));
     if (const HRESULT status = Check(member, parameters, arguments); FAILED(status)) return Refuse(call, status);
-    if (IsIn(m_studio->failingMembers, member)) throw std::runtime_error(FullName(member) + " failed");
+    if (Fails(member, call)) throw std::runtime_error(FullName(member) + " failed");
     if (!member.locked) lock.unlock();
     COleVariant answer = member.run(arguments);
     if (result) *result = answer.Detach();

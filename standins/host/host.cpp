@@ -124,16 +124,23 @@ void Host::PickMenuItem(const std::string& path) {
   Start([this, id] { SendMessage(Handle(), WM_COMMAND, id, 0); });
 }
 
+void Host::OfferEditor(const std::string& progId) {
+  Run([&] {
+    Assign(*m_studio, m_studio->editorProgId, progId);
+    BuildMenu();
+  });
+}
+
 void Host::EditProperties() { PickMenuItem("Edit|Global Light Properties..."); }
 
 void Host::ExecuteEditor() {
   auto lock = m_studio->Lock();
   const StagePtr stage = m_studio->Canvas() ? m_studio->Canvas() : std::make_shared<Stage>(Scene(), "");
-  const COleVariant properties =
-      PropertiesObject(m_studio, stage, stage->light.id, m_studio->properties.at(0).qualifiedSet);
+  const std::string set = m_studio->properties.empty() ? "" : m_studio->properties.front().qualifiedSet;
+  const COleVariant properties = PropertiesObject(m_studio, stage, stage->light.id, set);
   lock.unlock();
   const EmbeddedControl editor(m_studio, m_studio->editorProgId, Handle(), {});
-  m_plugin->Call(editor.Object(), "Execute", {m_application, properties});
+  CallModule(*m_studio, editor.Object(), "Execute", {m_application, properties});
 }
 
 std::vector<HWND> Host::Frames() {

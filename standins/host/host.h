@@ -38,6 +38,8 @@ class Host final : public UiThread, private Program {
   // These two are the module's own objects: use and release them inside Run or Start.
   IDispatch* PluginObject() const { return m_plugin ? m_plugin->Object() : nullptr; }
   ComPtr<IDispatch> ControlIn(HWND frame) const { return m_window->ControlIn(frame); }
+  // As a host that kept the property editor from an earlier run: EditProperties opens it, plug-in or not.
+  void OfferEditor(const std::string& progId);
   // These two return once the command has ended or waits in a dialog.
   void PickMenuItem(const std::string& path);
   void EditProperties();
@@ -78,7 +80,8 @@ class Host final : public UiThread, private Program {
   // The references held on the host's objects, sites and drag data, but for its own on the application.
   long References() const { return m_studio->references - 1; }
 
-  // Trouble. Members are named like "Application.Open"; "Window.Export" can fail too.
+  // Trouble. Members are named like "Application.Open"; "Window.Export" can fail too. A single call fails when it is
+  // named as Calls() writes it, or by its beginning: Application.GetRegistry("Brindlecove", "FTPConnection_1"
   void MakeMissing(const std::string& member);
   void MakeFailing(const std::string& member);
   void RestoreMembers();

@@ -32,6 +32,17 @@ COleVariant ByReference(long& value) {
 
 }  // namespace
 
+COleVariant CallModule(Studio& studio, IDispatch* object, const std::string& method,
+                       std::vector<COleVariant> arguments) {
+  try {
+    return CallMethod(object, method, std::move(arguments));
+  } catch (const std::exception& error) {
+    const auto lock = studio.Lock();
+    studio.moduleFailures.push_back(error.what());
+    return {};
+  }
+}
+
 void RegisterModule(const std::string& path) {
   const Unique<HMODULE, FreeLibrary> module(LoadLibrary(path.c_str()));
   const FARPROC entry = module ? GetProcAddress(module.get(), "DllRegisterServer") : nullptr;
@@ -49,16 +60,6 @@ Plugin::Plugin(StudioPtr studio, COleVariant application, HWND owner, Siting sit
   arguments.push_back(ByReference(status));
   CallMethod(Object(), "OnInitialize", std::move(arguments));
   if (!status) throw std::runtime_error("The plug-in did not start");
-}
-
-COleVariant Plugin::Call(IDispatch* object, const std::string& method, std::vector<COleVariant> arguments) {
-  try {
-    return CallMethod(object, method, std::move(arguments));
-  } catch (const std::exception& error) {
-    const auto lock = m_studio->Lock();
-    m_studio->moduleFailures.push_back(error.what());
-    return {};
-  }
 }
 
 void Plugin::UpdatePrimitives() {

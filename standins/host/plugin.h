@@ -10,6 +10,10 @@ namespace standin {
 
 enum class Siting { kSited, kWithoutSite };
 
+// A call that fails is noted among the studio's module failures.
+COleVariant CallModule(Studio& studio, IDispatch* object, const std::string& method,
+                       std::vector<COleVariant> arguments);
+
 // Calls the module's DllRegisterServer; raises when that fails.
 void RegisterModule(const std::string& path);
 
@@ -19,8 +23,9 @@ class Plugin {
   Plugin(StudioPtr studio, COleVariant application, HWND owner, Siting siting);
 
   IDispatch* Object() const { return m_object.Get(); }
-  // A call that fails is noted among the studio's module failures.
-  COleVariant Call(IDispatch* object, const std::string& method, std::vector<COleVariant> arguments);
+  COleVariant Call(IDispatch* object, const std::string& method, std::vector<COleVariant> arguments) {
+    return CallModule(*m_studio, object, method, std::move(arguments));
+  }
 
   // Asks for a handler for each new object of a registered kind, and releases those whose objects have gone.
   void UpdatePrimitives();

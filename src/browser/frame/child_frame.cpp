@@ -118,7 +118,7 @@ bool CQuorvaneChildFrame::OnCmdMsg(UINT command) {
 void CQuorvaneChildFrame::OnOptions() {
   g_favoritesChanged = false;
   COptionsDialog dialog(*this, m_document.Host());
-  dialog.DoModal();
+  dialog.Run();
   if (!Handle()) return;
   if (g_favoritesChanged) LoadFavorites();
   if (dialog.ConnectionsChanged()) m_tree.AddConnectionNodes();

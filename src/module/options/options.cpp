@@ -1,8 +1,8 @@
 #include "module/options/options.h"
 
 #include <algorithm>
+#include <stdexcept>
 
-#include "framework/error.h"
 #include "framework/text.h"
 #include "resources/names.h"
 
@@ -30,13 +30,30 @@ constexpr Flag kFlags[] = {
 
 }  // namespace
 
+template <class Body>
+void CQuorvaneOptions::Read(Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    if (!m_loadFailure) m_loadFailure = std::current_exception();
+  }
+}
+
 void CQuorvaneOptions::Load(const CTamsoApplication& host) {
   RemoveAllConnections();
+  m_loaded = true;
+  m_loadFailure = nullptr;
   for (const Flag& flag : kFlags) {
     this->*flag.member = flag.defaultValue;
-    GuardQuietly([&] { this->*flag.member = host.GetRegistryLong(flag.key, flag.defaultValue) != 0; });
+    Read([&] { this->*flag.member = host.GetRegistryLong(flag.key, flag.defaultValue) != 0; });
   }
-  GuardQuietly([&] { LoadConnections(host); });
+  Read([&] { LoadConnections(host); });
+}
+
+void CQuorvaneOptions::LoadWhole(const CTamsoApplication& host) {
+  if (IsWhole()) return;
+  Load(host);
+  if (m_loadFailure) std::rethrow_exception(m_loadFailure);
 }
 
 void CQuorvaneOptions::LoadConnections(const CTamsoApplication& host) {
@@ -50,6 +67,7 @@ void CQuorvaneOptions::LoadConnections(const CTamsoApplication& host) {
 }
 
 void CQuorvaneOptions::Save(CTamsoApplication& host) const {
+  if (!IsWhole()) throw std::logic_error("The settings were not read whole, so they are not stored");
   for (const Flag& flag : kFlags) host.SetRegistryLong(flag.key, this->*flag.member);
   host.SetRegistryLong(setting::kConnectionCount, static_cast<long>(m_connections.size()));
   for (int index = 0; FtpConnectionRecord record : m_connections) {

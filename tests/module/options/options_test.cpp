@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "framework/error.h"
+#include "framework/text.h"
 #include "standins/host/host.h"
 
 using namespace testing;
@@ -39,7 +41,26 @@ TEST_F(Options, SavingTidiesWhatWasLoaded) {
   EXPECT_EQ(standin::ReadSetting("FTPConnection_0"), standin::Setting("Old^10.0.0.5^Yes^op^^Never Use Default^"));
 }
 
+TEST_F(Options, ALoadThatFailsPartWayIsNeverSaved) {
+  EXPECT_THROW(options.Save(application), std::logic_error);  // nothing loaded yet
+  standin::WriteSetting("FTPConnectionCount", 3);
+  for (int index = 0; index < 3; ++index)
+    standin::WriteSetting(Format("FTPConnection_%d", index), Format("N%d^10.0.0.1^Server^^", index));
+  host.MakeFailing(R"(Application.GetRegistry("Brindlecove", "FTPConnection_1")");
+  options.Load(application);
+  EXPECT_FALSE(options.IsWhole());
+  EXPECT_THROW(options.Save(application), std::logic_error);
+  EXPECT_THROW(options.LoadWhole(application), COleException);
+  EXPECT_THAT(host.Calls("Application.SetRegistry"), IsEmpty());
+
+  host.RestoreMembers();
+  options.LoadWhole(application);
+  EXPECT_TRUE(options.IsWhole());
+  EXPECT_EQ(options.Connections().size(), 3u);
+}
+
 TEST_F(Options, AnyPasswordAndAnyFieldComeBackWhole) {
+  options.Load(application);
   std::vector<std::string> passwords = {"secret^hidden^words", "plain"};
   // Whatever the key is, these scramble to every byte, "^" and zero among them.
   for (int code = 1; code < 256; ++code) passwords.push_back(std::string(1, static_cast<char>(code)));

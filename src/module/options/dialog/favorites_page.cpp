@@ -3,14 +3,15 @@
 #include "module/options/dialog/favorite_dialog.h"
 #include "resources/messages.h"
 
-CFavoritesOptionsPage::CFavoritesOptionsPage(CTamsoApplication& host)
+CFavoritesOptionsPage::CFavoritesOptionsPage(CTamsoApplication& host, std::vector<Favorite> stored)
     : CRecordListPage(IDD_FAVORITES_PAGE, IDC_FAVORITE_LIST,
                       {{"Name", 118, &Favorite::alias}, {"Folder", 384, &Favorite::folder}}),
-      m_host(host) {
+      m_host(host),
+      m_stored(std::move(stored)) {
   BindMessage(WM_FAVORITE_IN_LIST, &CFavoritesOptionsPage::OnFavoriteInList);
 }
 
-void CFavoritesOptionsPage::OnInitDialog() { FillList(ReadFavorites(m_host)); }
+void CFavoritesOptionsPage::OnInitDialog() { FillList(m_stored); }
 
 void CFavoritesOptionsPage::Apply() {
   g_favoritesChanged = true;

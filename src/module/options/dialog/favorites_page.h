@@ -5,7 +5,8 @@
 
 class CFavoritesOptionsPage final : public CRecordListPage<Favorite> {
  public:
-  explicit CFavoritesOptionsPage(CTamsoApplication& host);
+  // The favourites as read from the host.
+  CFavoritesOptionsPage(CTamsoApplication& host, std::vector<Favorite> stored);
 
   void Apply() override;
 
@@ -16,4 +17,5 @@ class CFavoritesOptionsPage final : public CRecordListPage<Favorite> {
   void OnFavoriteInList(const std::string& name, bool& found) const;
 
   CTamsoApplication& m_host;
+  const std::vector<Favorite> m_stored;
 };

@@ -1,6 +1,7 @@
 #include "module/options/dialog/options_dialog.h"
 
 #include "framework/error.h"
+#include "framework/text.h"
 #include "resources/names.h"
 
 namespace {
@@ -12,6 +13,30 @@ void AppendTab(HWND tabs, std::string title) {
   TabCtrl_InsertItem(tabs, TabCtrl_GetItemCount(tabs), &tab);
 }
 
+// A dialog opened on what could not be read would show defaults and a shortened list, and OK would store them.
+template <class Body>
+auto ReadWhole(Body&& body) {
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    throw COleDispatchException(
+        StatusOfCurrentException(),
+        Format("The settings could not be read, so they cannot be changed now.\n\n%s", error.what()));
+  }
+}
+
+CQuorvaneOptions WholeOptions(const CTamsoApplication& host) {
+  g_options.LoadWhole(host);
+  return g_options;
+}
+
+POINT UsualCorner() { return {GetSystemMetrics(SM_CXSCREEN) / 4, GetSystemMetrics(SM_CYSCREEN) / 4}; }
+
+POINT StoredCorner(const CTamsoApplication& host) {
+  const POINT usual = UsualCorner();
+  return {host.GetRegistryLong(setting::kOptionsLeft, usual.x), host.GetRegistryLong(setting::kOptionsTop, usual.y)};
+}
+
 bool IsCaptionOnScreen(POINT corner, int width) {
   const RECT caption{corner.x, corner.y, corner.x + width, corner.y + GetSystemMetrics(SM_CYCAPTION)};
   return MonitorFromRect(&caption, MONITOR_DEFAULTTONULL) != nullptr;
@@ -20,13 +45,23 @@ bool IsCaptionOnScreen(POINT corner, int width) {
 }  // namespace
 
 COptionsDialog::COptionsDialog(const CWnd& parent, CTamsoApplication& host)
-    : CDialog(IDD_OPTIONS, parent), m_host(host) {
+    : CDialog(IDD_OPTIONS, parent),
+      m_host(host),
+      m_options(ReadWhole([&] { return WholeOptions(host); })),
+      m_favoritesPage(host, ReadWhole([&] { return ReadFavorites(host); })),
+      m_storedCorner(ReadWhole([&] { return StoredCorner(host); })) {
   BindNotify(IDC_OPTIONS_TABS, TCN_SELCHANGE, &COptionsDialog::ShowChosenPage);
   BindMessage(WM_CLOSE, &COptionsDialog::OnClose);
 }
 
+int COptionsDialog::Run() {
+  const int result = DoModal();
+  if (m_storeFailure) std::rethrow_exception(m_storeFailure);
+  return result;
+}
+
 void COptionsDialog::OnInitDialog() {
-  // A page that could not be filled would store its empty list over the operator's.
+  // A page that could not be made would store its empty list over the operator's.
   if (!CreatePages()) return EndDialog(IDCANCEL);
   RestorePosition();
   ShowChosenPage();
@@ -52,11 +87,9 @@ RECT COptionsDialog::PageRect() const {
 }
 
 void COptionsDialog::RestorePosition() {
-  const POINT usual{GetSystemMetrics(SM_CXSCREEN) / 4, GetSystemMetrics(SM_CYSCREEN) / 4};
-  POINT corner{m_host.GetRegistryLong(setting::kOptionsLeft, usual.x),
-               m_host.GetRegistryLong(setting::kOptionsTop, usual.y)};
+  POINT corner = m_storedCorner;
   // On a monitor that has been taken away, a modal dialog would lock the host unseen.
-  if (!IsCaptionOnScreen(corner, Width(ClientRect()))) corner = usual;
+  if (!IsCaptionOnScreen(corner, Width(ClientRect()))) corner = UsualCorner();
   SetWindowPos(Handle(), nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -69,11 +102,16 @@ void COptionsDialog::ShowChosenPage() {
 
 void COptionsDialog::OnOK() {
   EndDialog(IDOK);
-  for (const Tab& tab : m_tabs) tab.page.Apply();
-  g_options = m_options;
-  m_connectionsChanged = m_connectionsPage.IsChanged();
-  g_options.Save(m_host);
-  g_options.Load(m_host);
+  try {
+    for (const Tab& tab : m_tabs) tab.page.Apply();
+    g_options = m_options;
+    m_connectionsChanged = m_connectionsPage.IsChanged();
+    g_options.Save(m_host);
+    g_options.Load(m_host);
+  } catch (...) {
+    // Run hands it to whoever opened the dialog: the property editor's caller has no window to be told in.
+    m_storeFailure = std::current_exception();
+  }
 }
 
 void COptionsDialog::OnClose() {

@@ -1,4 +1,5 @@
 #include "framework/text.h"
+#include "resources/names.h"
 #include "resources/resource.h"
 #include "standins/machine/machine.h"
 #include "tests/support/operator/module_test.h"
@@ -265,13 +266,69 @@ TEST_F(OptionsDialog, CancelStoresNothingAndForgetsTheEdits) {
   EXPECT_THAT(Rows().Names(), ElementsAre("Studio A"));
 }
 
-TEST_F(OptionsDialog, DoesNotOpenWhenTheFavoritesCannotBeRead) {
-  LoadPlugin();
-  host.MakeFailing("Application.GetRegistry");
+TEST_F(OptionsDialog, TheEditorBeforeAnyPlugInKeepsEveryStoredSetting) {
+  StoreFavorites({{"News", R"(C:\News)"}});
+  StoreConnections(
+      {"Studio A^10.0.0.1^Orrelan^op^^Always Use Default^C/MACHINE", "Stills^10.0.0.2^Tavrix^^^Never Use Default^"});
+  // Each flag the other way from its default.
+  const std::pair<const char*, long> flags[] = {{"MakeThumbnailsOnMsgSave", 1}, {"CheckAtStartup", 0},
+                                                {"ShowExtraInfo", 0},           {"AdvanceToSnapFrame", 1},
+                                                {"LoadMatteFile", 1},           {"Use1To1ForGraphicsImport", 0}};
+  for (const auto& [key, value] : flags) WriteSetting(key, value);
+
+  host.OfferEditor(kEditorProgId);
   host.EditProperties();
-  EXPECT_EQ(ui::AnswerMessageBox(), "Application.GetRegistry failed");
-  ui::WaitUntilIdle();
+  Find("FTP");
+  EXPECT_THAT(Rows().Names(), ElementsAre("Stills", "Studio A"));
+  Finish(IDOK);
+
+  for (const auto& [key, value] : flags) EXPECT_EQ(StoredNumber(key), value) << key;
+  EXPECT_EQ(StoredNumber("FTPConnectionCount"), 2);
+  EXPECT_EQ(StoredText("FTPConnection_0"), "Stills^10.0.0.2^Tavrix^^^Never Use Default^");
+  EXPECT_EQ(StoredText("FTPConnection_1"), "Studio A^10.0.0.1^Orrelan^op^^Always Use Default^C/MACHINE");
+  EXPECT_EQ(StoredText("Favorite_1"), R"(C:\News)");
+}
+
+TEST_F(OptionsDialog, TheEditorHandsTheHostsFailureToItsCaller) {
+  expectsModuleFailures = true;
+  host.OfferEditor(kEditorProgId);
+  for (const auto trouble : {&standin::Host::MakeMissing, &standin::Host::MakeFailing}) {
+    (host.*trouble)("Application.GetRegistry");
+    host.EditProperties();
+    ui::WaitUntilIdle();
+    host.RestoreMembers();
+  }
+  // No message box: the end checks fail on one.
+  EXPECT_THAT(host.ModuleFailures(),
+              ElementsAre(HasSubstr("Execute: The settings could not be read"),
+                          "Execute: The settings could not be read, so they cannot be changed now.\n\n"
+                          "Application.GetRegistry failed"));
   EXPECT_THAT(host.Calls("Application.SetRegistry"), IsEmpty());
+}
+
+TEST_F(OptionsDialog, ConnectionsThatTheHostFailedToGiveAreReadAgainOrNotStoredOver) {
+  StoreConnections({"A^10.0.0.1^Server^^", "B^10.0.0.2^Server^^", "C^10.0.0.3^Server^^"});
+  host.MakeFailing(R"(Application.GetRegistry("Brindlecove", "FTPConnection_1")");
+  const HWND browser = OpenBrowser();  // the plug-in starts with what it could read
+
+  ui::ClickToolBarButton(browser, ID_OPTIONS);
+  HWND box = nullptr;
+  ui::Await("the message box", [&] { return (box = ui::FindMessageBox()) != nullptr; });
+  ui::Screenshot("options_unreadable", box);
+  EXPECT_EQ(ui::AnswerMessageBox(),
+            "The settings could not be read, so they cannot be changed now.\n\nApplication.GetRegistry failed");
+  ui::WaitUntilIdle();
+  EXPECT_THAT(host.Calls("Application.SetRegistry(\"Brindlecove\", \"FTP"), IsEmpty());
+
+  host.RestoreMembers();
+  ui::ClickToolBarButton(browser, ID_OPTIONS);
+  Find("FTP");
+  EXPECT_THAT(Rows().Names(), ElementsAre("C", "B", "A"));
+  Finish(IDOK);
+  EXPECT_EQ(StoredNumber("FTPConnectionCount"), 3);
+  EXPECT_EQ(StoredText("FTPConnection_0") + StoredText("FTPConnection_2"),
+            "C^10.0.0.3^Server^^^Never Use Default^"
+            "A^10.0.0.1^Server^^^Never Use Default^");
 }
 
 TEST_F(OptionsDialog, OnlyTheCloseBoxStoresThePlaceAndOneOffTheScreenIsIgnored) {
