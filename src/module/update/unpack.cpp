@@ -18,19 +18,6 @@ constexpr DWORD kPause = 20;
 
 bool IsInUse(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
 
-bool Move(const std::string& from, const std::string& to, DWORD flags) {
-  for (int tries = 1; !MoveFileEx(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH); ++tries) {
-    if (tries == kTries || !IsInUse(GetLastError())) return false;
-    Sleep(kPause);
-  }
-  return true;
-}
-
-// Onto a name that we hold with a file of our own.
-bool MoveOntoOurs(const std::string& from, const std::string& to) { return Move(from, to, MOVEFILE_REPLACE_EXISTING); }
-// Onto a name that nothing may hold.
-bool MoveOntoFree(const std::string& from, const std::string& to) { return Move(from, to, 0); }
-
 // An unused name in the folder, held by an empty file.
 std::optional<std::string> ClaimName(const std::string& folder) {
   char path[MAX_PATH];
@@ -68,7 +55,7 @@ struct Placement {
 
 class CInstallation {
  public:
-  explicit CInstallation(std::string folder) : m_folder(std::move(folder)) {}
+  CInstallation(std::string folder, const FileMover& move) : m_folder(std::move(folder)), m_move(move) {}
   CInstallation(const CInstallation&) = delete;
   CInstallation& operator=(const CInstallation&) = delete;
   ~CInstallation() {
@@ -117,7 +104,12 @@ class CInstallation {
     return true;
   }
 
-  static bool Place(Placement& placement) {
+  // Onto a name that we hold with a file of our own.
+  bool MoveOntoOurs(const std::string& from, const std::string& to) const { return m_move(from, to, true); }
+  // Onto a name that nothing may hold.
+  bool MoveOntoFree(const std::string& from, const std::string& to) const { return m_move(from, to, false); }
+
+  bool Place(Placement& placement) const {
     if (placement.formerIsOurs) {
       if (!MoveOntoOurs(placement.target, placement.formerPath)) return false;
       placement.formerAside = true;
@@ -134,7 +126,7 @@ class CInstallation {
       if (!Undo(placement)) stranded.push_back({placement.name, placement.formerAside ? placement.formerPath : ""});
   }
 
-  static bool Undo(Placement& placement) {
+  bool Undo(Placement& placement) const {
     if (placement.formerAside) {
       // Onto the new file, if it was placed; the former name is then free again.
       const bool back = placement.placed ? MoveOntoOurs(placement.formerPath, placement.target)
@@ -159,20 +151,30 @@ class CInstallation {
   }
 
   std::string m_folder;
+  const FileMover& m_move;
   std::vector<Placement> m_placements;
   bool m_committed = false;
 };
 
 }  // namespace
 
-InstallOutcome InstallPackage(const std::string& path, const std::string& folder) {
+bool MoveFileWaiting(const std::string& from, const std::string& to, bool replace) {
+  const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH;
+  for (int tries = 1; !MoveFileEx(from.c_str(), to.c_str(), flags); ++tries) {
+    if (tries == kTries || !IsInUse(GetLastError())) return false;
+    Sleep(kPause);
+  }
+  return true;
+}
+
+InstallOutcome InstallPackage(const std::string& path, const std::string& folder, const FileMover& move) {
   const std::optional<Bytes> package = ReadWholeFile(path, kLargestUpdateFile);
   if (!package) return {Failure::kUnreadable};
   const std::optional<std::vector<PackageEntry>> entries = ReadPackageEntries(*package);
   if (!entries) return {Failure::kDamaged};
   if (entries->empty()) return {Failure::kUnreadable};
 
-  CInstallation installation(folder);
+  CInstallation installation(folder, move);
   if (InstallOutcome staged = installation.Stage(*entries); !staged.Installed()) return staged;
   return installation.Commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,16 @@ struct InstallOutcome {
   bool Installed() const { return failure == Failure::kNone; }
 };
 
+// Moves a file as MoveFileEx does, waiting a moment for a reader that holds either name.
+bool MoveFileWaiting(const std::string& from, const std::string& to, bool replace);
+using FileMover = std::function<bool(const std::string& from, const std::string& to, bool replace)>;
+
 // Puts every file of the package into the folder, or none. All are unpacked whole beside their targets before the first
 // former file is touched; then each former file is moved aside and the new one takes its name. When a move fails, the
-// ones already made are undone, so that the folder never holds some files of one build and some of another.
-InstallOutcome InstallPackage(const std::string& path, const std::string& folder);
+// ones already made are undone, so that the folder never holds some files of one build and some of another. Every move
+// goes through `move`, so that a test can make any of them fail.
+InstallOutcome InstallPackage(const std::string& path, const std::string& folder,
+                              const FileMover& move = MoveFileWaiting);
 
 // The same, telling the operator what failed. True when every file of the package is in place.
 bool UnpackUpdatePackage(const std::string& path, const std::string& folder);

@@ -25,9 +25,11 @@ class Install : public testing::Test {
     folder.Write("second.txt", "old second");
   }
 
-  InstallOutcome Unpack(const std::vector<TestEntry>& entries) { return Unpack(BuildPackage(entries)); }
-  InstallOutcome Unpack(ByteSpan package) {
-    return InstallPackage(folder.Write("derovave.cmp", package), folder.Path());
+  InstallOutcome Unpack(const std::vector<TestEntry>& entries, const FileMover& move = MoveFileWaiting) {
+    return Unpack(BuildPackage(entries), move);
+  }
+  InstallOutcome Unpack(ByteSpan package, const FileMover& move = MoveFileWaiting) {
+    return InstallPackage(folder.Write("derovave.cmp", package), folder.Path(), move);
   }
 
   // Every file in the folder but the package.
@@ -89,6 +91,20 @@ TEST_F(Install, PutsBackWhatItMovedWhenAFileCannotBeReplaced) {
   EXPECT_EQ(outcome.entry, "second.txt");
   EXPECT_THAT(outcome.stranded, IsEmpty());
   EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(Install, KeepsAFormerFileThatCannotBePutBack) {
+  // The third file cannot be placed, and the first one's former file then cannot take its name again.
+  const auto move = [this](const std::string& from, const std::string& to, bool replace) {
+    return to != folder / "added.txt" && !(to == folder / "first.txt" && replace) && MoveFileWaiting(from, to, replace);
+  };
+  const InstallOutcome outcome = Unpack({kFirst, kSecond, kAdded}, move);
+  EXPECT_EQ(outcome.failure, Failure::kCannotWrite);
+  EXPECT_EQ(outcome.entry, "added.txt");
+  ASSERT_EQ(outcome.stranded.size(), 1u);
+  EXPECT_EQ(outcome.stranded[0].name, "first.txt");
+  const std::string keptAs = GetFileNameExt(outcome.stranded[0].formerPath);
+  EXPECT_EQ(Contents(), (Files{{"first.txt", "new first"}, {"second.txt", "old second"}, {keptAs, "old first"}}));
 }
 
 TEST_F(Install, KeepsTheLastOfTwoEntriesForOneFile) {
