@@ -44,7 +44,7 @@ std::optional<Bytes> UnpackEntry(const PackageEntry& entry) {
   Bytes file(entry.size + 1);
   uLongf size = entry.size + 1;
   const int status = uncompress(file.data(), &size, entry.packed.data(), static_cast<uLong>(entry.packed.size()));
-  if (status != Z_OK || size > entry.size) return std::nullopt;
+  if (status != Z_OK || size != entry.size) return std::nullopt;
   file.resize(size);
   return file;
 }

@@ -17,5 +17,5 @@ struct PackageEntry {
 // Nothing when the count or a packed size runs past the end.
 std::optional<std::vector<PackageEntry>> ReadPackageEntries(ByteSpan package);
 
-// Nothing for a damaged entry. The file may turn out shorter than stated, but never longer.
+// Nothing for a damaged entry: one whose name is not plain, or whose data does not unpack to exactly its stated size.
 std::optional<Bytes> UnpackEntry(const PackageEntry& entry);

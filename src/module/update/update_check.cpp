@@ -44,21 +44,24 @@ bool HasValidSignature(CZovFTPSession& server, const UpdateSettings& settings, c
   return package && signature && IsSignedBy(settings.publicKey, *package, *signature);
 }
 
-bool FetchAndUnpack(const UpdateSettings& settings, const std::string& folder) {
-  if (settings.publicKey.empty()) return Refuse("No key is set to verify the update with");
+// Only Check Now reports a failed download; a check at start-up leaves the operator alone.
+bool FetchAndUnpack(const UpdateSettings& settings, const std::string& folder, bool interactive) {
   CZovFTPSession server;
   server.SetConnection(settings.server, settings.user, settings.password);
   const std::string package = JoinPath(folder, fixed_path::kUpdatePackage);
-  if (!FetchWhole(server, settings.package, package, kLargestUpdateFile)) return false;
+  if (!FetchWhole(server, settings.package, package, kLargestUpdateFile)) {
+    if (interactive && !server.WasCancelled()) ShowMessage(nullptr, "Failure downloading update");
+    return false;
+  }
 
   const ScopeExit deletePackage([&package] { DeleteFile(package.c_str()); });
   if (!HasValidSignature(server, settings, package))
     return !server.WasCancelled() && Refuse("The update has no valid signature and was not unpacked");
-  return UnpackUpdatePackage(package, folder).complete || Refuse("The update is incomplete and will not be applied");
+  return UnpackUpdatePackage(package, folder) || Refuse("The update is incomplete and will not be applied");
 }
 
 // What an interactive check has to report, or null.
-const char* LookForUpdate() {
+const char* LookForUpdate(bool interactive) {
   const std::optional<int> own = GetOwnBuildNumber(GetOwnVersionText().privateBuild);
   if (!own) return nullptr;
   const std::optional<std::string> reply = CQueryParam(ReadUpdateSettings().page, Format("build=%d", *own)).Send();
@@ -66,7 +69,7 @@ const char* LookForUpdate() {
   const std::optional<int> latest = ParseUpdateReply(*reply);
   if (!latest) return "Invalid response from update server";
   if (*latest <= *own) return "Brindlecove is up to date";
-  DownloadUpdate();
+  DownloadUpdate(interactive);
   return nullptr;
 }
 
@@ -74,18 +77,21 @@ const char* LookForUpdate() {
 
 void CheckForUpdate(bool interactive, bool atStartup) {
   if (!g_bUpdatePending) {
-    const char* const report = LookForUpdate();
+    const char* const report = LookForUpdate(interactive);
     if (report && interactive) ShowMessage(nullptr, report);
   }
   if (g_bUpdatePending && (interactive || atStartup))
     ShowMessage(nullptr, "Brindlecove update will be aplied the next time Tamso is started");
 }
 
-bool DownloadUpdate() {
+bool DownloadUpdate(bool interactive) {
   if (g_bUpdatePending) return true;
+  const UpdateSettings settings = ReadUpdateSettings();
+  // Without a key no package could be accepted, so the operator is not asked to fetch one.
+  if (settings.publicKey.empty()) return Refuse("No key is set to verify the update with");
   constexpr char kQuestion[] = "A Newer Version Of The Brindlecove Is Available\n\nWould You Like to Download it ?";
   if (ShowMessage(nullptr, kQuestion, MB_YESNO) != IDYES) return false;
   const std::optional<std::string> folder = GetModuleFolder(false);
-  if (folder && FetchAndUnpack(ReadUpdateSettings(), *folder)) g_bUpdatePending = true;
+  if (folder && FetchAndUnpack(settings, *folder, interactive)) g_bUpdatePending = true;
   return g_bUpdatePending;
 }

@@ -7,5 +7,5 @@ extern bool g_bUpdatePending;
 // failed or found nothing.
 void CheckForUpdate(bool interactive, bool atStartup);
 
-// Asks the operator first. True when an update is pending afterwards.
-bool DownloadUpdate();
+// Asks the operator first, once a key to check the package with is set. True when an update is pending afterwards.
+bool DownloadUpdate(bool interactive);

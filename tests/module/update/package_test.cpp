@@ -30,9 +30,19 @@ TEST(Package, CutAnywhereOrOvercountedHasNoEntries) {
 
 TEST(Package, ADamagedEntrySparesTheNext) {
   const TestEntry damaged[] = {
-      {"..\\up", "x"},     {"sub/file", "x"},      {"c:file", "x"},    {"a:stream", "x"},
-      {"..", "x"},         {"NUL.txt", "x"},       {"", "x"},          {std::string(80, 'n'), "x"},
-      {"long", "abcd", 3}, {"not empty", "x", 0u}, {"huge", "x", ~0u}, {"beyond deflate", "x", 1 << 20},
+      {"..\\up", "x"},
+      {"sub/file", "x"},
+      {"c:file", "x"},
+      {"a:stream", "x"},
+      {"..", "x"},
+      {"NUL.txt", "x"},
+      {"", "x"},
+      {std::string(80, 'n'), "x"},
+      {"long", "abcd", 3},
+      {"short", "abc", 4},
+      {"not empty", "x", 0u},
+      {"huge", "x", ~0u},
+      {"beyond deflate", "x", 1 << 20},
   };
   for (const TestEntry& entry : damaged) {
     const Bytes package = BuildPackage({entry, {"next", "sound"}});

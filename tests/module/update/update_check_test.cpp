@@ -1,6 +1,8 @@
 #include <winsock2.h>
 #include <wincrypt.h>
 
+#include <map>
+
 #include "framework/file.h"
 #include "framework/registry.h"
 #include "framework/text.h"
@@ -76,8 +78,7 @@ TEST_F(UpdateCheck, CheckNowReportsWhatThePageSays) {
   EXPECT_THAT(CheckNow(), ElementsAre("Invalid response from update server"));
 
   page.AnnounceBuild(OWN_BUILD + 1);
-  EXPECT_THAT(CheckNow(IDNO), ElementsAre(kQuestion));
-  EXPECT_THAT(CheckNow(IDYES), ElementsAre(kQuestion, "No key is set to verify the update with"));
+  EXPECT_THAT(CheckNow(), ElementsAre("No key is set to verify the update with")) << "nothing to ask";
 
   Set("Page", "http://127.0.0.1:9/");
   EXPECT_THAT(CheckNow(), ElementsAre("Failure connecting to Internet for update information"));
@@ -107,8 +108,9 @@ class Update : public UpdateCheck {
   }
 
   ~Update() override {
-    for (const char* name : {"DERovave.exe", "DERovave.exe.txt", "notes.txt", "derovave.cmp"})
+    for (const char* name : {"DERovave.exe", "DERovave.exe.txt", "notes.txt", "extra.txt", "derovave.cmp"})
       DeleteFile(Installed(name).c_str());
+    RemoveDirectory(Installed("taken").c_str());
   }
 
   // As docs/updates.md tells.
@@ -126,6 +128,21 @@ class Update : public UpdateCheck {
   }
 
   static bool DownloadsAreGone() { return !CFileFind(Installed("derovave.cmp*")).Next(); }
+
+  // Every file of the module's folder, by name: a short one's text, a long one's size and checksum.
+  static std::map<std::string, std::string> InstalledFiles() {
+    std::map<std::string, std::string> files;
+    CFileFind find(Installed("*"));
+    while (const std::optional<FolderEntry> entry = find.Next()) {
+      if (entry->status.IsFolder()) continue;
+      const Bytes contents = ReadBytes(Installed(entry->name));
+      files[entry->name] = contents.size() <= 64
+                               ? std::string(AsText(contents))
+                               : Format("%zu bytes, CRC %08lx", contents.size(),
+                                        crc32(0, contents.data(), static_cast<uInt>(contents.size())));
+    }
+    return files;
+  }
 
   Vsftpd server;
 };
@@ -169,30 +186,66 @@ TEST_F(Update, WithOneByteChangedOrNoSignatureNothingIsUnpacked) {
   EXPECT_TRUE(DownloadsAreGone());
 }
 
-TEST_F(Update, ASignedButDamagedPackageIsNotPending) {
-  Publish(BuildPackage({{"..\\escaped.txt", "x"}, {"notes.txt", "second"}}));
-  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, "Failure unpacking file", kIncomplete));
-  EXPECT_FALSE(PathExists(R"(C:\escaped.txt)"));
-  EXPECT_EQ(TextOf(Installed("notes.txt")), "second");
-
-  Publish(BuildPackage({{"notes.txt", "short", 6}}));
-  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kIncomplete));
-
+TEST_F(Update, IsAppliedWholeOrNotAtAll) {
+  ReplaceFileWith(Installed("notes.txt"), AsBytes("old notes"));
+  ReplaceFileWith(Installed("DERovave.exe"), AsBytes("old updater"));
   CreateDirectory(Installed("taken").c_str(), nullptr);
-  Publish(BuildPackage({{"taken", "x"}, {"notes.txt", "third"}}));
-  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, "Error writing taken", kIncomplete));
-  EXPECT_TRUE(DownloadsAreGone());
+  const std::map<std::string, std::string> before = InstalledFiles();
+  const TestEntry notes{"notes.txt", "new notes"}, updater{"DERovave.exe", "new updater"}, extra{"extra.txt", "new"};
+
+  {
+    // Open, as by a reader that does not share its deletion, after the two files before it have been moved in.
+    const UniqueHandle locked(NullIfInvalid(CreateFile(Installed("DERovave.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                       nullptr, OPEN_EXISTING, 0, nullptr)));
+    ASSERT_TRUE(locked);
+    Publish(BuildPackage({notes, extra, updater}));
+    EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, "Error writing DERovave.exe", kIncomplete)) << "locked";
+    EXPECT_EQ(InstalledFiles(), before) << "locked";
+  }
+
+  const struct {
+    const char* what;
+    std::vector<TestEntry> entries;
+    const char* told;
+  } damaged[] = {
+      {"a name that leaves the folder", {notes, {"..\\escaped.txt", "x"}, updater}, "Failure unpacking file"},
+      {"a file that unpacks short", {notes, extra, {"DERovave.exe", "short", 6}}, "Failure unpacking file"},
+      {"a folder in the way", {notes, updater, {"taken", "x"}}, "Error writing taken"},
+  };
+  for (const auto& [what, entries, told] : damaged) {
+    Publish(BuildPackage(entries));
+    EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, told, kIncomplete)) << what;
+    EXPECT_EQ(InstalledFiles(), before) << what;
+  }
+  EXPECT_FALSE(PathExists(R"(C:\escaped.txt)"));
+
+  Publish(BuildPackage({notes, extra, updater}));
+  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kPending));
+  std::map<std::string, std::string> after = before;
+  after.insert_or_assign("notes.txt", "new notes");
+  after.insert_or_assign("DERovave.exe", "new updater");
+  after.insert_or_assign("extra.txt", "new");
+  EXPECT_EQ(InstalledFiles(), after);
 }
 
-TEST_F(Update, FailuresOfTheServerAreSilent) {
-  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion)) << "no package";
+TEST_F(Update, AFailedDownloadIsReportedInCheckNowAlone) {
+  constexpr char kFailed[] = "Failure downloading update";
+  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kFailed)) << "no package";
 
   Publish(BuildPackage({{"notes.txt", "new"}}));
   Set("Password", Vsftpd::kPassword);
-  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion)) << "a password in the clear is not used";
+  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kFailed)) << "a password in the clear is not used";
 
   Set("Server", "127.0.0.9");
-  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion)) << "no server";
+  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kFailed)) << "no server";
+  EXPECT_THAT(CheckNow(IDNO), ElementsAre(kQuestion));
+
+  ASSERT_TRUE(WaitUntil([this] { return host.UnloadPlugin(); }));
+  LoadPlugin();
+  host.PickMenuItem(standin::kBrowserMenuItem);
+  EXPECT_EQ(ui::AnswerMessageBox(IDYES), kQuestion);
+  ui::WaitUntilIdle();
+  EXPECT_THAT(host.Frames(), SizeIs(1)) << "silent at start-up";
   EXPECT_FALSE(PathExists(Installed("notes.txt")));
 }
 
@@ -202,7 +255,7 @@ TEST_F(Update, APackageOfAnotherSizeThanListedIsKeptButNotUsed) {
   liar.On("RETR", [](MachineConnection& client) { client.Deliver("short"); });
   Set("Server", "127.0.0.2");
   Set("Package", "/next.cmp");
-  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion));
+  EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, "Failure downloading update"));
   EXPECT_EQ(TextOf(Installed("derovave.cmp")), "short");
 }
 
