@@ -93,7 +93,8 @@ enum class Durability {
 
 // The one way to replace or create a file: the new contents are written beside it and take its name in one step, so no
 // failure or kill leaves half a file. A former file passes on its creation time and attributes; a read-only one stays.
-// Whoever has the file open must have closed it by the time `write` returns.
+// Whoever has the file open must have closed it by the time `write` returns. The draft's name, ~bc*.tmp, comes from the
+// file's, so a draft that a killed writer left is deleted by the next replace of that file; one being written is not.
 bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>& write,
                      Durability durability = Durability::kOnDisk);
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability = Durability::kOnDisk);
