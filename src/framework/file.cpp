@@ -278,3 +278,14 @@ bool IsDraftName(std::string_view path) { return GetFileNameExt(path).starts_wit
 
 TemporaryFile::TemporaryFile(std::string path)
     : m_path(std::move(path)), m_ours(DeleteFile(m_path.c_str()) || !PathExists(m_path)) {}
+
+ClaimedScratchFile::ClaimedScratchFile(const Names& names) {
+  constexpr int kMostClaims = 64;
+  for (int number = 0; number < kMostClaims; ++number) {
+    UniqueHandle claim(CreateMutex(nullptr, FALSE, Format(names.claimFormat, number).c_str()));
+    if (!claim || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+    m_claim = std::move(claim);
+    m_file.emplace(number == 0 ? std::string(names.first) : Format(names.spareFormat, number));
+    return;
+  }
+}

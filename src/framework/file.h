@@ -121,3 +121,25 @@ class [[nodiscard]] TemporaryFile {
   std::string m_path;
   bool m_ours;
 };
+
+// A scratch file under a fixed name that several processes on one desktop may want at once. Each claims a number through
+// a named mutex and uses the fixed name for 0 and a spare name for the others. The mutex is never waited for: whoever
+// finds a number claimed goes on to the next, so a holder stuck in a host call holds up nobody.
+class [[nodiscard]] ClaimedScratchFile {
+ public:
+  struct Names {
+    const char* claimFormat;  // the mutex, with %d for the number
+    const char* first;
+    const char* spareFormat;  // with %d for the number
+  };
+
+  explicit ClaimedScratchFile(const Names& names);
+
+  // False when every number was claimed, or a leftover under ours would not go.
+  bool IsOurs() const { return m_file && m_file->IsOurs(); }
+  const std::string& Path() const { return m_file->Path(); }
+
+ private:
+  UniqueHandle m_claim;  // outlives the file, which is deleted first
+  std::optional<TemporaryFile> m_file;
+};
