@@ -1,19 +1,19 @@
 #include "tests/support/killing.h"
 
-#include <climits>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
-// Written by the victim and read by the killer once the victim is dead.
+// Written by the victim without a call to the system, so that no moment between two writes is long.
 struct VictimRecord {
-  LONG writing;
+  volatile LONG writing;
+  volatile LONG rounds;
 };
 
 namespace {
 
 constexpr char kVictimVariable[] = "BRINDLECOVE_VICTIM_PATH";
 constexpr char kBegunEvent[] = "BrindlecoveVictimHasBegun";
-constexpr char kRoundsSemaphore[] = "BrindlecoveVictimRounds";
 constexpr char kRecordMapping[] = "BrindlecoveVictimRecord";
 constexpr DWORD kLimit = 120'000;  // to end a failing test, far beyond what a busy machine needs
 
@@ -58,24 +58,25 @@ int WantedKills() {
 
 Victim::Victim()
     : m_mapping(OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, kRecordMapping)),
-      m_rounds(OpenSemaphore(SEMAPHORE_MODIFY_STATE, FALSE, kRoundsSemaphore)),
+      m_begun(OpenEvent(EVENT_MODIFY_STATE, FALSE, kBegunEvent)),
       m_record(m_mapping ? MapRecord(m_mapping.get()) : nullptr) {
   const char* const path = getenv(kVictimVariable);
-  if (!path || !m_record || !m_rounds) throw std::runtime_error("Only another test may start this one");
+  if (!path || !m_record || !m_begun) throw std::runtime_error("Only another test may start this one");
   m_path = path;
-  SetEvent(UniqueHandle(OpenEvent(EVENT_MODIFY_STATE, FALSE, kBegunEvent)).get());
 }
 
 Victim::~Victim() { UnmapViewOfFile(m_record); }
 
+// The killer's clock starts inside the first write.
 bool Victim::Writes(const std::function<bool()>& write) {
   InterlockedExchange(&m_record->writing, 1);
+  if (m_begun) SetEvent(std::exchange(m_begun, nullptr).get());
   const bool done = write();
   InterlockedExchange(&m_record->writing, 0);
   return done;
 }
 
-void Victim::EndRound() { ReleaseSemaphore(m_rounds.get(), 1, nullptr); }
+void Victim::EndRound() { InterlockedIncrement(&m_record->rounds); }
 
 struct Killer::Started {
   UniqueHandle process, thread;
@@ -88,9 +89,8 @@ Killer::Killer(std::string victimTest)
       m_mapping(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(VictimRecord),
                                   kRecordMapping)),
       m_begun(CreateEvent(nullptr, FALSE, FALSE, kBegunEvent)),
-      m_rounds(CreateSemaphore(nullptr, 0, LONG_MAX, kRoundsSemaphore)),
       m_record(m_mapping ? MapRecord(m_mapping.get()) : nullptr) {
-  if (!m_record || !m_begun || !m_rounds) throw std::runtime_error("cannot share a record with the victims");
+  if (!m_record || !m_begun) throw std::runtime_error("cannot share a record with the victims");
   printf("%s: BRINDLECOVE_KILL_SEED=%u repeats the moments\n", Seed().c_str(), m_seed);
 }
 
@@ -101,9 +101,8 @@ std::string Killer::Seed() const {
 }
 
 Killer::Started Killer::Start(const std::string& path) {
-  while (WaitForSingleObject(m_rounds.get(), 0) == WAIT_OBJECT_0) {
-  }
   InterlockedExchange(&m_record->writing, 0);
+  InterlockedExchange(&m_record->rounds, 0);
   SetEnvironmentVariable(kVictimVariable, path.c_str());
   char program[MAX_PATH];
   GetModuleFileName(nullptr, program, MAX_PATH);
@@ -126,11 +125,13 @@ double Killer::TimeRound(const std::string& path) {
   constexpr int kRounds = 2;
   const Started victim = Start(path);
   const double start = Now();
-  for (int round = 0; round < kRounds; ++round) {
-    if (WaitForSingleObject(m_rounds.get(), kLimit) != WAIT_OBJECT_0) {
+  // Spun for, since a wait would take longer than some rounds.
+  while (m_record->rounds < kRounds) {
+    if (Now() - start > kLimit / 1000.0 || WaitForSingleObject(victim.process.get(), 0) != WAIT_TIMEOUT) {
       Kill(victim.process.get());
-      throw std::runtime_error("the victim finished no round");
+      throw std::runtime_error("the victim did not finish its rounds");
     }
+    YieldProcessor();
   }
   const double round = (Now() - start) / kRounds;
   Kill(victim.process.get());

@@ -31,7 +31,7 @@ class Victim {
 
  private:
   std::string m_path;
-  UniqueHandle m_mapping, m_rounds;
+  UniqueHandle m_mapping, m_begun;
   VictimRecord* m_record;
 };
 
@@ -57,7 +57,7 @@ class Killer {
   std::string m_victimTest;
   unsigned m_seed;
   std::mt19937 m_random;
-  UniqueHandle m_mapping, m_begun, m_rounds;
+  UniqueHandle m_mapping, m_begun;
   VictimRecord* m_record;
   double m_round = 0;  // seconds
 };
