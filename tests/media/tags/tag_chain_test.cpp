@@ -149,7 +149,7 @@ TEST(Tags, ReplacedInPlaceAreAsTheyWereAfterAFailedWrite) {
   EXPECT_EQ(supersede(std::move(unflushed)), before);
 
   const Bytes kept = supersede(FailingTarget(3, 2));
-  EXPECT_EQ(PayloadOf(kept, kMessageInfoTag), Hex("09 09")) << "neither tag is whole";
+  EXPECT_EQ(PayloadOf(kept, kMessageInfoTag), Hex("09 09")) << "the edit must stay when the old tag cannot come back";
   EXPECT_EQ(PayloadOf(kept, kCustomPropertiesTag), Hex("02"));
 
   MemoryTarget file;

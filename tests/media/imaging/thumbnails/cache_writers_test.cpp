@@ -43,7 +43,7 @@ TEST(CacheWriters, LeaveAWholeCacheWhenKilledAtAnyMoment) {
     ASSERT_EQ(AsText(ReadBytes(message)), "message");
     WriteCache(folder.Path());
     ASSERT_EQ(ReadBytes(cache), newer);
-    ASSERT_EQ(folder.Run("ls -A | xargs echo"), "JXCache.dat a.tms\n") << "after kill " << kill;
+    ASSERT_EQ(folder.Run("LC_ALL=C ls -A | xargs echo"), "JXCache.dat a.tms\n") << "after kill " << kill;
   }
   EXPECT_GT(2 * inWrite, kills) << "only " << inWrite << " of the kills landed in a write";
 }
