@@ -1,9 +1,9 @@
 #include "framework/file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <ctime>
 
+#include "framework/ansi.h"
 #include "framework/path.h"
 #include "framework/text.h"
 
@@ -27,25 +27,6 @@ UniqueHandle OpenHandle(const std::string& path, DWORD access, DWORD sharing, DW
       NullIfInvalid(CreateFile(path.c_str(), access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)));
 }
 
-std::string NewSiblingName(const std::string& path) {
-  static std::atomic<unsigned> count;
-  return GetFolderPart(path) + Format("~bc%lx-%lx-%x.tmp", GetCurrentProcessId(), GetTickCount(), ++count);
-}
-
-// `makeDraft` writes the file under the name that it is given, and hands it over open.
-using DraftMaker = std::function<std::optional<CFile>(const std::string&)>;
-
-bool WriteDraft(const std::string& path, const DraftMaker& makeDraft, Durability durability,
-                const std::optional<FileStatus>& former) {
-  std::optional<CFile> file = makeDraft(path);
-  if (!file) return false;
-  if (former) {
-    SetFileTime(file->Handle(), &former->created, nullptr, nullptr);
-    SetFileAttributes(path.c_str(), former->attributes | FILE_ATTRIBUTE_ARCHIVE);
-  }
-  return durability == Durability::kCached || file->Flush();
-}
-
 // A file cannot be replaced or deleted while anyone reads it, and our thumbnail worker or a virus scanner may be doing
 // just that for a moment.
 constexpr int kTries = 10;
@@ -66,12 +47,85 @@ bool MoveOver(const std::string& draft, const std::string& path, Durability dura
   return true;
 }
 
-bool Replace(const std::string& path, Durability durability, const DraftMaker& makeDraft) {
+// A draft is named after the file that it replaces, so that the next replace of that file finds what a killed writer
+// left. Its writer holds it open from its creation to its rename, so a draft that nobody has open is a dead one.
+constexpr int kDraftSlots = 8;  // writers of one file at the same moment
+
+uint32_t NameKey(const std::string& name) {
+  uint32_t key = 2166136261;
+  for (const unsigned char c : FoldCase(name)) key = (key ^ c) * 16777619;
+  return key;
+}
+
+std::string DraftName(const std::string& path, int slot) {
+  return GetFolderPart(path) + Format("~bc%08x-%d.tmp", NameKey(GetFileNameExt(path)), slot);
+}
+
+// Opening without sharing fails while anyone has the draft open, and closing it then deletes it.
+void ClearIfDead(const std::string& draft) {
+  const UniqueHandle deleteOnClose(
+      NullIfInvalid(CreateFile(draft.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr)));
+}
+
+// Held open with every sharing, since our own rename opens it too, and so may a library that writes it by its name. Only
+// an opener that allows no sharing, such as ClearIfDead, is refused.
+class Draft {
+ public:
+  // A library is given a draft that we only read, since one that denies writing to others is common.
+  Draft(const std::string& path, DWORD access) {
+    for (int slot = 0; slot < kDraftSlots; ++slot) {
+      const std::string name = DraftName(path, slot);
+      ClearIfDead(name);
+      if (!m_file.Handle()) Create(name, access);
+    }
+  }
+  Draft(const Draft&) = delete;
+  Draft& operator=(const Draft&) = delete;
+  ~Draft() {
+    if (m_file.Handle() && !m_renamed) DeleteFile(m_path.c_str());
+  }
+
+  bool Ok() const { return m_file.Handle(); }
+  const std::string& Path() const { return m_path; }
+  CFile& File() { return m_file; }
+
+  // Fails while a library still has the draft open for writing. The former handle holds the draft until then.
+  bool ReopenForWriting() {
+    CFile file(OpenHandle(m_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING));
+    if (!file.Handle()) return false;
+    m_file = std::move(file);
+    return true;
+  }
+  void PassOn(const std::optional<FileStatus>& former) {
+    if (!former) return;
+    SetFileTime(m_file.Handle(), &former->created, nullptr, nullptr);
+    SetFileAttributes(m_path.c_str(), former->attributes | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  bool TakeNameOf(const std::string& path, Durability durability, const std::optional<FileStatus>& former) {
+    m_renamed = MoveOver(m_path, path, durability, former);
+    return m_renamed;
+  }
+
+ private:
+  void Create(const std::string& name, DWORD access) {
+    m_file = CFile(OpenHandle(name, access, kShareAll, CREATE_NEW));
+    if (m_file.Handle()) m_path = name;
+  }
+
+  std::string m_path;
+  CFile m_file{nullptr};
+  bool m_renamed = false;
+};
+
+// `write` fills the draft and leaves it open for writing.
+bool Replace(const std::string& path, Durability durability, DWORD access, const std::function<bool(Draft&)>& write) {
   const std::optional<FileStatus> former = GetFileStatus(path);
   if (former && (former->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
 
-  const TemporaryFile draft(NewSiblingName(path));
-  return WriteDraft(draft.Path(), makeDraft, durability, former) && MoveOver(draft.Path(), path, durability, former);
+  Draft draft(path, access);
+  if (!draft.Ok() || !write(draft)) return false;
+  draft.PassOn(former);
+  return (durability == Durability::kCached || draft.File().Flush()) && draft.TakeNameOf(path, durability, former);
 }
 
 std::optional<std::pair<DWORD, uint64_t>> IdentityOf(const std::string& path) {
@@ -194,17 +248,12 @@ std::optional<Bytes> ReadWholeFile(const std::string& path, uint64_t limit) {
 }
 
 bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>& write, Durability durability) {
-  return Replace(path, durability, [&](const std::string& draft) -> std::optional<CFile> {
-    CFile file(OpenHandle(draft, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW));
-    if (!file.Handle() || !write(file)) return std::nullopt;
-    return file;
-  });
+  return Replace(path, durability, GENERIC_READ | GENERIC_WRITE, [&](Draft& draft) { return write(draft.File()); });
 }
 
 bool ReplaceFileByName(const std::string& path, const std::function<bool(const std::string& draft)>& write) {
-  return Replace(path, Durability::kOnDisk, [&](const std::string& draft) {
-    return write(draft) ? CFile::Open(draft, CFile::Mode::kUpdate) : std::nullopt;
-  });
+  return Replace(path, Durability::kOnDisk, GENERIC_READ,
+                 [&](Draft& draft) { return write(draft.Path()) && draft.ReopenForWriting(); });
 }
 
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability) {
@@ -229,3 +278,14 @@ bool IsDraftName(std::string_view path) { return GetFileNameExt(path).starts_wit
 
 TemporaryFile::TemporaryFile(std::string path)
     : m_path(std::move(path)), m_ours(DeleteFile(m_path.c_str()) || !PathExists(m_path)) {}
+
+ClaimedScratchFile::ClaimedScratchFile(const Names& names) {
+  constexpr int kMostClaims = 64;
+  for (int number = 0; number < kMostClaims; ++number) {
+    UniqueHandle claim(CreateMutex(nullptr, FALSE, Format(names.claimFormat, number).c_str()));
+    if (!claim || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+    m_claim = std::move(claim);
+    m_file.emplace(number == 0 ? std::string(names.first) : Format(names.spareFormat, number));
+    return;
+  }
+}

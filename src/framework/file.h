@@ -93,7 +93,8 @@ enum class Durability {
 
 // The one way to replace or create a file: the new contents are written beside it and take its name in one step, so no
 // failure or kill leaves half a file. A former file passes on its creation time and attributes; a read-only one stays.
-// Whoever has the file open must have closed it by the time `write` returns.
+// Whoever has the file open must have closed it by the time `write` returns. The draft's name, ~bc*.tmp, comes from the
+// file's, so a draft that a killed writer left is deleted by the next replace of that file; one being written is not.
 bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>& write,
                      Durability durability = Durability::kOnDisk);
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability = Durability::kOnDisk);
@@ -119,4 +120,26 @@ class [[nodiscard]] TemporaryFile {
  private:
   std::string m_path;
   bool m_ours;
+};
+
+// A scratch file under a fixed name that several processes on one desktop may want at once. Each claims a number through
+// a named mutex and uses the fixed name for 0 and a spare name for the others. The mutex is never waited for: whoever
+// finds a number claimed goes on to the next, so a holder stuck in a host call holds up nobody.
+class [[nodiscard]] ClaimedScratchFile {
+ public:
+  struct Names {
+    const char* claimFormat;  // the mutex, with %d for the number
+    const char* first;
+    const char* spareFormat;  // with %d for the number
+  };
+
+  explicit ClaimedScratchFile(const Names& names);
+
+  // False when every number was claimed, or a leftover under ours would not go.
+  bool IsOurs() const { return m_file && m_file->IsOurs(); }
+  const std::string& Path() const { return m_file->Path(); }
+
+ private:
+  UniqueHandle m_claim;  // outlives the file, which is deleted first
+  std::optional<TemporaryFile> m_file;
 };

@@ -52,8 +52,9 @@ inline constexpr char kPrinter[] = "Printer";
 // With the address of the scanner.
 inline constexpr char kSearchStopEventFormat[] = "FileWatch%08X";
 
-// Exists while the background file of that number is in use.
+// Exist while the background file or the rendered thumbnail of that number is in use.
 inline constexpr char kClipBackgroundClaimFormat[] = "BrindlecoveBackground%d";
+inline constexpr char kRenderedThumbnailClaimFormat[] = "BrindlecoveThumbnail%d";
 
 // Under HKEY_CURRENT_USER.
 inline constexpr char kUserKeyFormat[] = R"(Software\Morvek\Tamso\Brindlecove\%s)";
@@ -94,6 +95,7 @@ inline constexpr char kHostUnknown[] = "TamsoUnknown";
 
 namespace fixed_path {
 inline constexpr char kRenderedThumbnail[] = R"(c:\QuorvanePlugin.jpg)";
+inline constexpr char kSpareRenderedThumbnail[] = R"(c:\QuorvanePlugin%d.jpg)";
 inline constexpr char kClipBackground[] = R"(c:\JXBack.tga)";
 inline constexpr char kSpareClipBackground[] = R"(c:\JXBack%d.tga)";
 inline constexpr char kPrintPage[] = R"(c:\JXPrintPage%d.bmp)";

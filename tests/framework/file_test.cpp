@@ -23,6 +23,34 @@ TEST(ReplaceFileWith, LeavesTheOldContentsOrTheNewAndNothingElse) {
   EXPECT_EQ(folder.Run("ls -A; cat a.tms"), "a.tms\nnew");
 }
 
+// What a killed writer left is cleared by the next replace of the file; a draft that someone holds is not.
+TEST(ReplaceFileWith, ClearsOnlyTheDraftsOfDeadWriters) {
+  const ScratchFolder folder;
+  const std::string path = folder.Write("a.tms", "old");
+  std::string draft;
+  EXPECT_TRUE(ReplaceFileWith(path, [&](CFile& outer) {
+    draft = folder.Run("printf %s ~bc*.tmp");
+    const bool inner = ReplaceFileWith(path, AsBytes("inner"));
+    EXPECT_EQ(folder.Run("printf %s ~bc*.tmp"), draft) << "the writer's draft has gone";
+    return inner && outer.Write(AsBytes("outer"));
+  }));
+  EXPECT_EQ(folder.Run("ls -A; cat a.tms"), "a.tms\nouter");
+
+  ASSERT_TRUE(IsDraftName(draft));
+  const std::string slot = draft.substr(0, draft.size() - 5);
+  folder.Write(draft, "dead");
+  folder.Write(slot + "7.tmp", "dead too");
+  folder.Write("~bc0-0.tmp", "another file's");
+  const std::string held = folder.Write(slot + "3.tmp", "held");
+  {
+    const auto holder = CFile::Open(held);
+    EXPECT_TRUE(ReplaceFileWith(path, AsBytes("new")));
+  }
+  EXPECT_EQ(folder.Run("LC_ALL=C ls -A | xargs echo"), "a.tms ~bc0-0.tmp " + slot + "3.tmp\n");
+  EXPECT_TRUE(ReplaceFileWith(folder / "A.TMS", AsBytes("newer")));
+  EXPECT_EQ(folder.Run("LC_ALL=C ls -A | xargs echo; cat a.tms"), "a.tms ~bc0-0.tmp\nnewer");
+}
+
 TEST(EnsureFileGone, DeletesOnlyWhatNobodyHoldsOrProtects) {
   const ScratchFolder folder;
   EXPECT_TRUE(EnsureFileGone(folder / "never.avi"));

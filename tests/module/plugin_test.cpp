@@ -1,5 +1,7 @@
 // The plug-in as the host drives it.
 #include "framework/file.h"
+#include "framework/scope.h"
+#include "framework/text.h"
 #include "media/tags/file_tags.h"
 #include "resources/names.h"
 #include "tests/support/operator/module_test.h"
@@ -74,6 +76,20 @@ TEST_F(PluginTest, SavingWritesThumbnailsOnlyWhileABrowserIsOpen) {
   }
   CloseBrowser();
   EXPECT_EQ(PicturesAfterSaving("closed.tms"), 0u);
+}
+
+TEST_F(PluginTest, SavingLeavesTheThumbnailFileThatAnotherHostHolds) {
+  standin::WriteSetting("MakeThumbnailsOnMsgSave", 1);
+  OpenBrowser();
+  host.Show(standin::TitleScene("Still"));
+  const UniqueHandle otherHost(CreateMutex(nullptr, FALSE, Format(kRenderedThumbnailClaimFormat, 0).c_str()));
+  ASSERT_TRUE(ReplaceFileWith(fixed_path::kRenderedThumbnail, AsBytes("the other's picture")));
+  const ScopeExit remove([] { DeleteFile(fixed_path::kRenderedThumbnail); });
+
+  EXPECT_EQ(PicturesAfterSaving("still.tms"), 1u);
+  EXPECT_THAT(host.Calls("Image.Save"), ElementsAre(StartsWith(R"(Image.Save("c:\QuorvanePlugin1.jpg")")));
+  EXPECT_EQ(AsText(ReadBytes(fixed_path::kRenderedThumbnail)), "the other's picture");
+  EXPECT_FALSE(PathExists(Format(fixed_path::kSpareRenderedThumbnail, 1)));
 }
 
 TEST_F(PluginTest, LoadingMovesToTheSnapFrameWhenAllAgree) {

@@ -1,42 +1,63 @@
-// Killing a process in the middle of its writing. The victim is a disabled test of the same program.
+// Killing a process in the middle of its writing. The victim is a disabled test of the same program, which marks each
+// write that it makes, so that the killer can tell where a kill landed.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <windows.h>
 
+#include <functional>
 #include <random>
+#include <string>
 
 #include "framework/handle.h"
 
-inline constexpr char kVictimVariable[] = "BRINDLECOVE_VICTIM_PATH";
-inline constexpr char kVictimEvent[] = "BrindlecoveVictimHasBegun";
+// BRINDLECOVE_KILLS asks for a longer run, and BRINDLECOVE_KILL_SEED repeats the moments of an earlier one.
+int WantedKills();
 
-inline int WantedKills() {
-  const char* const wanted = getenv("BRINDLECOVE_KILLS");
-  return wanted ? atoi(wanted) : 4;
-}
+struct VictimRecord;
 
-// The victim calls this when it is ready to write, and gets the path that KillAtRandom was given.
-inline std::string BeginAsVictim() {
-  const char* const path = getenv(kVictimVariable);
-  if (!path) throw std::runtime_error("Only another test may start this one");
-  SetEvent(UniqueHandle(OpenEvent(EVENT_MODIFY_STATE, FALSE, kVictimEvent)).get());
-  return path;
-}
+// The victim's side. It makes its writes, each through Writes, until it is killed.
+class Victim {
+ public:
+  // Gets the path that the killer was given.
+  Victim();
+  Victim(const Victim&) = delete;
+  Victim& operator=(const Victim&) = delete;
+  ~Victim();
 
-inline void KillAtRandom(const std::string& victimTest, const std::string& path) {
-  static std::minstd_rand random;
-  const UniqueHandle begun(CreateEvent(nullptr, TRUE, FALSE, kVictimEvent));
-  SetEnvironmentVariable(kVictimVariable, path.c_str());
-  char program[MAX_PATH];
-  GetModuleFileName(nullptr, program, MAX_PATH);
-  std::string command = "victim --gtest_also_run_disabled_tests --gtest_brief=1 --gtest_filter=*" + victimTest;
-  STARTUPINFO startup{sizeof startup};
-  PROCESS_INFORMATION started;
-  ASSERT_TRUE(CreateProcess(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-  const UniqueHandle process(started.hProcess), thread(started.hThread);
+  const std::string& Path() const { return m_path; }
+  bool Writes(const std::function<bool()>& write);
+  // After each round of writes; the killer measures a round by the first victim's.
+  void EndRound();
 
-  EXPECT_EQ(WaitForSingleObject(begun.get(), 120'000), WAIT_OBJECT_0);
-  EXPECT_EQ(WaitForSingleObject(process.get(), random() % 60), DWORD{WAIT_TIMEOUT});
-  TerminateProcess(process.get(), 1);
-  WaitForSingleObject(process.get(), INFINITE);
-}
+ private:
+  std::string m_path;
+  UniqueHandle m_mapping, m_begun;
+  VictimRecord* m_record;
+};
+
+// Kills victims at moments spread over a round of their writes, for which the first victim is timed and then killed too.
+// Each run has a seed of its own, which it prints.
+class Killer {
+ public:
+  explicit Killer(std::string victimTest);
+  Killer(const Killer&) = delete;
+  Killer& operator=(const Killer&) = delete;
+  ~Killer();
+
+  // Starts a victim on the path and kills it. Whether the kill landed in the middle of a write.
+  bool KillAtRandom(const std::string& path);
+  // For the failures of the test that uses it.
+  std::string Seed() const;
+
+ private:
+  struct Started;
+  Started Start(const std::string& path);
+  double TimeRound(const std::string& path);
+
+  std::string m_victimTest;
+  unsigned m_seed;
+  std::mt19937 m_random;
+  UniqueHandle m_mapping, m_begun;
+  VictimRecord* m_record;
+  double m_round = 0;  // seconds
+};

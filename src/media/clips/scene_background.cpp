@@ -1,7 +1,6 @@
 #include "media/clips/scene_background.h"
 
 #include "framework/file.h"
-#include "framework/text.h"
 #include "media/clips/frame_file.h"
 #include "module/options/options.h"
 #include "resources/names.h"
@@ -11,24 +10,10 @@ using imagekit::Image;
 
 namespace {
 
-constexpr int kMostHandOvers = 64;
-
-struct ClaimedPath {
-  std::string path;
-  UniqueHandle claim;
-};
-
 // A lock around the one file would be held during a host call, which may itself wait for the interface thread or render
-// again. Whoever finds a name taken therefore goes on to the next. The mutex is never waited for: it only has to exist.
-std::optional<ClaimedPath> ClaimBackgroundPath() {
-  for (int number = 0; number < kMostHandOvers; ++number) {
-    UniqueHandle claim(CreateMutex(nullptr, FALSE, Format(kClipBackgroundClaimFormat, number).c_str()));
-    if (!claim || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-    return ClaimedPath{number == 0 ? fixed_path::kClipBackground : Format(fixed_path::kSpareClipBackground, number),
-                       std::move(claim)};
-  }
-  return std::nullopt;
-}
+// again, so whoever finds the file in use takes a spare.
+constexpr ClaimedScratchFile::Names kBackgroundFile{kClipBackgroundClaimFormat, fixed_path::kClipBackground,
+                                                    fixed_path::kSpareClipBackground};
 
 void InvertAlpha(Image& frame) {
   const std::span<uint8_t> bytes = frame.Pixels();
@@ -36,10 +21,8 @@ void InvertAlpha(Image& frame) {
 }
 
 void ImportAsFile(CTamsoScene& scene, Image frame) {
-  const std::optional<ClaimedPath> claimed = ClaimBackgroundPath();
-  if (!claimed) return;
-  const TemporaryFile file(claimed->path);
-  if (WriteFrameAsTarga(file.Path(), std::move(frame)))
+  const ClaimedScratchFile file(kBackgroundFile);
+  if (file.IsOurs() && WriteFrameAsTarga(file.Path(), std::move(frame)))
     scene.ImportFile(ImportKind::kBackgroundSizedToFit, file.Path());
 }
 

@@ -30,9 +30,13 @@ std::set<long> ChooseFrames(const CTamsoCanvas& canvas, const CTamsoScene& scene
   return frames;
 }
 
+// Two hosts may save at the same moment.
+constexpr ClaimedScratchFile::Names kThumbnailFile{kRenderedThumbnailClaimFormat, fixed_path::kRenderedThumbnail,
+                                                   fixed_path::kSpareRenderedThumbnail};
+
 std::optional<Bytes> RenderThumbnail(const CTamsoScene& scene) {
   const auto image = scene.BackgroundImage();
-  const TemporaryFile file(fixed_path::kRenderedThumbnail);
+  const ClaimedScratchFile file(kThumbnailFile);
   if (!image || !file.IsOurs()) return std::nullopt;
   image->Save(file.Path(), R"(scale="100x75" align="4")");
   return ReadWholeFile(file.Path(), MessageThumbnails::kMostBytes);

@@ -17,6 +17,7 @@ class FileTarget final : public TagTarget {
   uint64_t Size() const override { return m_file.Size(); }
   bool WriteAt(uint64_t offset, ByteSpan bytes) override { return m_file.Seek(offset) && m_file.Write(bytes); }
   bool SetLength(uint64_t length) override { return m_file.SetLength(length); }
+  bool Flush() override { return m_file.Flush(); }
 
  private:
   CFile& m_file;
@@ -24,14 +25,6 @@ class FileTarget final : public TagTarget {
 
 // Copying a larger message for the sake of one tag would hold up the host.
 constexpr uint64_t kLargestCopiedMessage = 32 << 20;
-
-// The old tag loses its id, and so stays as bytes that readers pass over. Should that fail, the newest wins anyway.
-bool SupersedeTag(CFile& file, const FileTag& old, const TagId& id, ByteSpan payload) {
-  FileTarget target(file);
-  if (!AppendTag(target, id, payload)) return false;
-  if (file.Flush()) target.WriteAt(old.start, TagId{});
-  return true;
-}
 
 // Without a replacement the tag is only removed.
 bool EditTag(const std::string& path, const TagId& id, std::optional<ByteSpan> replacement) {
@@ -45,7 +38,10 @@ bool EditTag(const std::string& path, const TagId& id, std::optional<ByteSpan> r
     FileTarget target(*file);
     return replacement && !chain.ReadFailed() && AppendTag(target, id, *replacement);
   }
-  if (replacement && file->Size() > kLargestCopiedMessage) return SupersedeTag(*file, *old, id, *replacement);
+  if (replacement && file->Size() > kLargestCopiedMessage) {
+    FileTarget target(*file);
+    return SupersedeTag(target, *old, id, *replacement);
+  }
   return ReplaceFileWith(path, [&](CFile& draft) {
     FileTarget copy(draft);
     const bool written = CopyWithoutTag(chain, *old, copy) && (!replacement || AppendTag(copy, id, *replacement));

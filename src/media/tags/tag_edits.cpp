@@ -65,6 +65,14 @@ bool AppendTag(TagTarget& target, const TagId& id, ByteSpan payload) {
   return false;
 }
 
+bool SupersedeTag(TagTarget& target, const FileTag& old, const TagId& id, ByteSpan payload) {
+  const uint64_t formerSize = target.Size();
+  if (!AppendTag(target, id, payload)) return false;
+  if (target.Flush() && target.WriteAt(old.start, TagId{})) return true;
+  if (target.WriteAt(old.start, old.id)) target.SetLength(formerSize);
+  return false;
+}
+
 bool CopyWithoutTag(TagChain& chain, const FileTag& cut, TagTarget& target) {
   ByteSource& source = chain.Source();
   const uint64_t size = source.Size();

@@ -71,25 +71,36 @@ TEST(FileTags, OfALockedOrReadOnlyMessageStay) {
 
 // The child process of the next test.
 TEST(FileTags, DISABLED_EditsUntilKilled) {
-  const std::string path = BeginAsVictim();
-  while (WriteMessageInfoTag(path, kNew) && AppendFileTag(path, kThumbnailsTag, kPictures) &&
-         WriteMessageInfoTag(path, kOld) && RemoveFileTag(path, kThumbnailsTag)) {
+  Victim victim;
+  const std::string& path = victim.Path();
+  while (victim.Writes([&] { return WriteMessageInfoTag(path, kNew); }) &&
+         victim.Writes([&] { return AppendFileTag(path, kThumbnailsTag, kPictures); }) &&
+         victim.Writes([&] { return WriteMessageInfoTag(path, kOld); }) &&
+         victim.Writes([&] { return RemoveFileTag(path, kThumbnailsTag); })) {
+    victim.EndRound();
   }
 }
 
 TEST(FileTags, SurviveAKillAtAnyMoment) {
   const Bytes hostData(300'000, 0x5A);
-  for (int kills = WantedKills(); kills > 0; --kills) {
+  Killer killer("EditsUntilKilled");
+  SCOPED_TRACE(killer.Seed());
+  const int kills = WantedKills();
+  int inWrite = 0;
+  for (int kill = 0; kill < kills; ++kill) {
     const ScratchFolder folder;
     const std::string path = WriteMessage(folder, hostData);
-    KillAtRandom("EditsUntilKilled", path);
+    inWrite += killer.KillAtRandom(path);
 
     ASSERT_TRUE(AsText(ReadBytes(path)).starts_with(AsText(hostData)));
     ASSERT_EQ(ReadFileTag(path, kCustomPropertiesTag), kProperties);
     ASSERT_EQ(ReadFileTag(path, kThumbnailsTag), kPictures);
     const auto info = ReadMessageInfoTag(path);
     ASSERT_TRUE(info == kOld || info == kNew);
+    ASSERT_TRUE(WriteMessageInfoTag(path, kNew));
+    ASSERT_EQ(folder.Run("ls -A"), "a.tms\n") << "after kill " << kill;
   }
+  EXPECT_GT(2 * inWrite, kills) << "only " << inWrite << " of the kills landed in a write";
 }
 
 TEST(GetTamsoFileVersion, ReadsTheFirstBytes) {

@@ -15,6 +15,7 @@ struct MemoryTarget : TagTarget {
     bytes.resize(length);
     return true;
   }
+  bool Flush() override { return true; }
 
   Bytes bytes;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "media/tags/tag_payloads.h"
 #include "tests/media/tags/memory_target.h"
 #include "tests/support/scratch.h"
@@ -41,16 +43,22 @@ MessageThumbnails ThumbnailsOf(const Bytes& file) {
   return ReadMessageThumbnails(source);
 }
 
-// One write gets only half-way. What a kill at that moment would leave is kept.
+// After `step` good writes, the next ones get only half-way. What a kill at the first of them would leave is kept.
 struct FailingTarget : MemoryTarget {
-  explicit FailingTarget(int step) : goodWrites(step) {}
+  explicit FailingTarget(int step, int failures = 1) : goodWrites(step), failures(failures) {}
   bool WriteAt(uint64_t offset, ByteSpan written) override {
-    if (goodWrites-- != 0) return MemoryTarget::WriteAt(offset, written);
-    beforeFailure = bytes;
+    if (goodWrites-- > 0 || failures == 0) return MemoryTarget::WriteAt(offset, written);
+    if (!failed) beforeFailure = bytes;
+    failed = true;
+    --failures;
     MemoryTarget::WriteAt(offset, written.first(written.size() / 2));
     return false;
   }
+  bool Flush() override { return !flushFails; }
   int goodWrites;
+  int failures;
+  bool failed = false;
+  bool flushFails = false;
   Bytes beforeFailure;
 };
 
@@ -122,6 +130,33 @@ TEST(Tags, AreSafeFromAFailureOrAKillAtEachWrite) {
     FailingTarget copy(step);
     EXPECT_FALSE(CopyWithout(before, kMessageInfoTag, copy));
   }
+}
+
+// As in a message too large to copy.
+TEST(Tags, ReplacedInPlaceAreAsTheyWereAfterAFailedWrite) {
+  const Bytes before = Message({{kMessageInfoTag, Hex("01")}, {kCustomPropertiesTag, Hex("02")}});
+  MemorySource source(before);
+  const FileTag old = TagChain(source).Find(kMessageInfoTag).value();
+  const auto supersede = [&](FailingTarget&& file) {
+    file.bytes = before;
+    EXPECT_FALSE(SupersedeTag(file, old, kMessageInfoTag, Hex("09 09")));
+    return file.bytes;
+  };
+  // Three writes append the new tag, and the fourth takes the old one's id.
+  for (int step = 0; step < 4; ++step) EXPECT_EQ(supersede(FailingTarget(step)), before) << step;
+  FailingTarget unflushed(INT_MAX);
+  unflushed.flushFails = true;
+  EXPECT_EQ(supersede(std::move(unflushed)), before);
+
+  const Bytes kept = supersede(FailingTarget(3, 2));
+  EXPECT_EQ(PayloadOf(kept, kMessageInfoTag), Hex("09 09")) << "the edit must stay when the old tag cannot come back";
+  EXPECT_EQ(PayloadOf(kept, kCustomPropertiesTag), Hex("02"));
+
+  MemoryTarget file;
+  file.bytes = before;
+  ASSERT_TRUE(SupersedeTag(file, old, kMessageInfoTag, Hex("09 09")));
+  EXPECT_EQ(PayloadOf(file.bytes, kMessageInfoTag), Hex("09 09"));
+  EXPECT_FALSE(PayloadOf(Without(file.bytes, kMessageInfoTag), kMessageInfoTag)) << "the old tag has come back";
 }
 
 TEST(MessageSummary, TakesTheNewestTagsInOneRead) {

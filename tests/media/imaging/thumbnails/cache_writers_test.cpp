@@ -1,5 +1,7 @@
 #include "media/imaging/thumbnails/cache_writers.h"
 
+#include <gtest/gtest.h>
+
 #include "resources/names.h"
 #include "tests/media/imaging/thumbnails/sample_cache.h"
 #include "tests/support/killing.h"
@@ -7,27 +9,43 @@
 
 namespace {
 
+void WriteCache(const std::string& folder) {
+  CacheWriters writers;
+  writers.Start(folder, SampleEntries(), {NumberedPicture(0), NumberedPicture(1)});
+  writers.Wait(INFINITE);
+}
+
 // The child process of the next test.
 TEST(CacheWriters, DISABLED_WriteUntilKilled) {
-  const std::vector<CacheEntry> entries = SampleEntries();
-  const Placeholders placeholders{NumberedPicture(0), NumberedPicture(1)};
-  CacheWriters writers;
-  for (const std::string folder = BeginAsVictim();; writers.Wait(INFINITE))
-    writers.Start(folder, entries, placeholders);
+  Victim victim;
+  while (victim.Writes([&] {
+    WriteCache(victim.Path());
+    return true;
+  })) {
+    victim.EndRound();
+  }
 }
 
 TEST(CacheWriters, LeaveAWholeCacheWhenKilledAtAnyMoment) {
   const Bytes older = BuildCache({}), newer = BuildCache(SampleEntries());
-  for (int kills = WantedKills(); kills > 0; --kills) {
+  Killer killer("WriteUntilKilled");
+  SCOPED_TRACE(killer.Seed());
+  const int kills = WantedKills();
+  int inWrite = 0;
+  for (int kill = 0; kill < kills; ++kill) {
     const ScratchFolder folder;
     const std::string message = folder.Write("a.tms", "message"),
                       cache = folder.Write(fixed_path::kThumbnailCache, older);
-    KillAtRandom("WriteUntilKilled", folder.Path());
+    inWrite += killer.KillAtRandom(folder.Path());
 
     const Bytes left = ReadBytes(cache);
     ASSERT_TRUE(left == older || left == newer);
     ASSERT_EQ(AsText(ReadBytes(message)), "message");
+    WriteCache(folder.Path());
+    ASSERT_EQ(ReadBytes(cache), newer);
+    ASSERT_EQ(folder.Run("LC_ALL=C ls -A | xargs echo"), "JXCache.dat a.tms\n") << "after kill " << kill;
   }
+  EXPECT_GT(2 * inWrite, kills) << "only " << inWrite << " of the kills landed in a write";
 }
 
 }  // namespace
