@@ -124,9 +124,8 @@ TEST_F(LostChanges, AreMadeUpForWithoutHoldingTheInterface) {
     EXPECT_NE(List().Row(Format("%08d.tms", number))[kSizeColumn], before) << number;
   EXPECT_EQ(List().Row(Format("%08d.tms", 98))[kSizeColumn], before);
 
-  bench::ReportAmount("Longest hold of the interface while 20,000 messages are listed again", longestHold * 1000, "ms",
-                      100);
-  bench::ReportAmount("The listing again, from the loss to the last row", seconds, "s", 0);
+  bench::ReportAmount("20,000 messages listed again: longest hold", longestHold * 1000, "ms", 100);
+  bench::ReportAmount("The same, from the loss to the last row", seconds, "s", 0);
 }
 
 }  // namespace
