@@ -20,6 +20,9 @@ inline constexpr UINT WM_WATCH_FILE_REMOVED = WM_USER + 35;
 inline constexpr UINT WM_WATCH_FILE_MODIFIED = WM_USER + 36;
 inline constexpr UINT WM_WATCH_CHANGES_LOST = WM_USER + 38;
 inline constexpr UINT WM_DELAYED_NOTIFICATION = WM_APP + 0x400;
+// wParam: the number of the BackgroundJob whose listing is ready
+inline constexpr UINT WM_FOLDER_DESCRIBED = WM_APP + 0x401;
+inline constexpr UINT WM_BRANCHES_LISTED = WM_APP + 0x402;
 
 // FTP transfer dialog
 inline constexpr UINT WM_FTP_SET_RANGE = WM_USER + 30;

@@ -35,6 +35,8 @@ struct FileListItem {
   std::string description;
   std::string keyWords;
   uint32_t contentFlags = 0;
+
+  bool operator==(const FileListItem&) const = default;
 };
 
 // Reads what the list shows of a file or a folder. A message's tags are read only when asked for.

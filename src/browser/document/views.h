@@ -34,6 +34,8 @@ class IFolderTree {
   virtual void DeleteNodeTree(HTREEITEM item) = 0;
   // Adds or removes the node of a local folder, and those that are listed below it, as the disk has them.
   virtual void RefreshFolderNode(const std::string& path) = 0;
+  // The same for a whole branch, whose listed folders are read on a worker: as after lost changes.
+  virtual void ListBranchAgain(const std::string& path) = 0;
 
   virtual HTREEITEM AddTavrixFolder(HTREEITEM parent, const std::string& name, const CTavrixQuery& query) = 0;
   virtual void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) = 0;

@@ -83,14 +83,14 @@ void CQuorvaneView::FillFolder(const ComPtr<IShellFolder>& folder, const std::st
   SetRecords(DescribeFolder(folder, g_options.ShowExtraInfo));
 }
 
-int CQuorvaneView::AddItem(const std::string& path, bool isFolder) {
-  const int row = InsertSorted(DescribeFile(path, isFolder, g_options.ShowExtraInfo));
+int CQuorvaneView::AddItem(FileListItem record) {
+  const int row = InsertSorted(std::move(record));
   OnSorted();
   return row;
 }
 
-int CQuorvaneView::UpdateItem(int row, const std::string& path, bool isFolder) {
-  ReplaceRecord(row, DescribeFile(path, isFolder, g_options.ShowExtraInfo));
+int CQuorvaneView::UpdateItem(int row, FileListItem record) {
+  ReplaceRecord(row, std::move(record));
   const int place = MoveIntoOrder(row);
   if (place != row) OnSorted();
   return place;

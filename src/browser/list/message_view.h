@@ -1,9 +1,11 @@
 #pragma once
 
+#include <deque>
 #include <set>
 
 #include "browser/document/sorted_list_view.h"
 #include "browser/list/file_drop_target.h"
+#include "framework/background_job.h"
 #include "media/util/file_operations.h"
 #include "media/watch/directory_watcher.h"
 #include "media/watch/tamso_change_handler.h"
@@ -29,9 +31,9 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
  private:
   // message_view.cpp: rows and their order
   void FillFolder(const ComPtr<IShellFolder>& folder, const std::string& path);
-  // Both read the file, and give the row's place in the order.
-  int AddItem(const std::string& path, bool isFolder);
-  int UpdateItem(int row, const std::string& path, bool isFolder);
+  // Both give the row's place in the order.
+  int AddItem(FileListItem record);
+  int UpdateItem(int row, FileListItem record);
   // Null while the pane belongs to a remote view.
   IThumbnailPane* Pane() const;
   // In list order, without the folders.
@@ -80,6 +82,8 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   // Unlike FindItemByName, -1 for a namesake in another folder.
   int FindItemByPath(const std::string& path) const;
   void RefreshFile(const std::string& path);
+  // Adds or replaces the row of the record's file, and tells the pane and the tree.
+  void ShowRecord(FileListItem record);
   void RemoveFile(const std::string& path);
   void FollowRename(const std::string& oldPath, const std::string& newPath);
   void RenameItem(int row, const std::string& newPath, bool isFolder);
@@ -87,8 +91,17 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   void EndBurst();
   void RefreshWhenUnlocked(const std::string& path);
   void RefreshUnlockedFiles();
+  void NoteTouched(const std::string& path);
+
   void ScheduleRefill();
-  void Refill();
+
+  // message_view_refill.cpp: a fresh listing after lost changes
+  void StartRefill();
+  void CancelRefill();
+  void OnFolderDescribed(WPARAM job);
+  void PlanRefill(std::vector<FileListItem> records);
+  void ContinueRefill();
+  void FinishRefill();
 
   // message_view_blocks.cpp
   void OnBlockSelect();
@@ -123,4 +136,15 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   std::optional<RedrawLock> m_burstLock;
   bool m_inBurst = false;
   bool m_refillScheduled = false;
+
+  // A change is either a record to show or, without one, a path whose row goes.
+  struct RefillChange {
+    std::string path;
+    std::optional<FileListItem> record;
+  };
+  std::unique_ptr<BackgroundJob<std::vector<FileListItem>>> m_folderListing;
+  std::deque<RefillChange> m_refillChanges;
+  std::set<std::string> m_touchedDuringRefill;  // by notices, which the listing may predate
+  bool m_refilling = false;                     // from the listing's start to the last change shown
+  unsigned m_refillNumber = 0;
 };

@@ -31,6 +31,7 @@ void CQuorvaneView::BindChanges() {
   BindMessage(WM_WATCH_FILE_MODIFIED, &CQuorvaneView::OnWatchModified);
   BindMessage(WM_WATCH_FILE_RENAMED, &CQuorvaneView::OnWatchRenamed);
   BindMessage(WM_WATCH_CHANGES_LOST, &CQuorvaneView::ScheduleRefill);
+  BindMessage(WM_FOLDER_DESCRIBED, &CQuorvaneView::OnFolderDescribed);
   BindMessage(WM_TIMER, &CQuorvaneView::OnTimer);
 }
 
@@ -45,6 +46,7 @@ void CQuorvaneView::StopWatching() {
   m_changeHandler->SetTarget(nullptr);
   m_watcher.UnwatchAllDirectories();
   m_refillScheduled = false;
+  CancelRefill();
   EndBurst();
   m_lockedFiles.clear();
   m_pendingNewFolder.clear();
@@ -52,6 +54,7 @@ void CQuorvaneView::StopWatching() {
 
 void CQuorvaneView::OnWatchAdded(WPARAM, const char* path) {
   if (m_refillScheduled) return;
+  NoteTouched(path);
   RefreshFile(path);
   if (CompareNoCase(path, m_pendingNewFolder) == 0) Post(WM_EDIT_NEW_FOLDER);
 }
@@ -63,11 +66,16 @@ void CQuorvaneView::OnWatchRemoved(WPARAM, const char* path) {
 }
 
 void CQuorvaneView::OnWatchModified(WPARAM, const char* path) {
-  if (!m_refillScheduled && FindItemByPath(path) >= 0) RefreshFile(path);
+  if (m_refillScheduled || FindItemByPath(path) < 0) return;
+  NoteTouched(path);
+  RefreshFile(path);
 }
 
 void CQuorvaneView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {
-  if (!m_refillScheduled) FollowRename(paths.oldPath, paths.newPath);
+  if (m_refillScheduled) return;
+  NoteTouched(paths.oldPath);
+  NoteTouched(paths.newPath);
+  FollowRename(paths.oldPath, paths.newPath);
 }
 
 void CQuorvaneView::OnTimer(UINT_PTR timer) {
@@ -75,7 +83,7 @@ void CQuorvaneView::OnTimer(UINT_PTR timer) {
   KillTimer(Handle(), timer);
   if (timer == kBurstTimer) EndBurst();
   if (timer == kLockTimer) RefreshUnlockedFiles();
-  if (timer == kRefillTimer && std::exchange(m_refillScheduled, false)) Refill();
+  if (timer == kRefillTimer && std::exchange(m_refillScheduled, false)) StartRefill();
 }
 
 int CQuorvaneView::FindItemByPath(const std::string& path) const {
@@ -91,9 +99,16 @@ void CQuorvaneView::RefreshFile(const std::string& path) {
 
   const bool isFolder = IsListedAsFolder(path, *status);
   if (!isFolder && IsLocked(path)) RefreshWhenUnlocked(path);
+  ShowRecord(DescribeFile(path, isFolder, g_options.ShowExtraInfo));
+}
+
+void CQuorvaneView::ShowRecord(FileListItem record) {
+  const std::string path = record.path;
+  const bool isFolder = record.isFolder;
+  const int row = FindItemByPath(path);
   const bool wasFolder = row >= 0 && RecordAt(row).isFolder;
   if (row < 0) NoteRowsShifting();
-  const int place = row < 0 ? AddItem(path, isFolder) : UpdateItem(row, path, isFolder);
+  const int place = row < 0 ? AddItem(std::move(record)) : UpdateItem(row, std::move(record));
   if (IThumbnailPane* const pane = Pane())
     RecordAt(place).kind == FileKind::kOther ? pane->RemoveFile(path) : pane->UpdateFile(path);
   // The tree's own watch does not reach every drive.
@@ -123,7 +138,7 @@ void CQuorvaneView::FollowRename(const std::string& oldPath, const std::string& 
 
 void CQuorvaneView::RenameItem(int row, const std::string& newPath, bool isFolder) {
   const FileListItem former = RecordAt(row);
-  UpdateItem(row, newPath, isFolder);
+  UpdateItem(row, DescribeFile(newPath, isFolder, g_options.ShowExtraInfo));
   if (m_lockedFiles.erase(former.path)) RefreshWhenUnlocked(newPath);
   if (IThumbnailPane* const pane = Pane()) pane->RenameFile(former.path, newPath);
 
@@ -160,18 +175,13 @@ void CQuorvaneView::RefreshUnlockedFiles() {
     IsLocked(path) ? RefreshWhenUnlocked(path) : RefreshFile(path);
 }
 
-// Changes are lost in bursts, and one listing serves for all of a burst that has come by then.
-void CQuorvaneView::ScheduleRefill() {
-  if (!std::exchange(m_refillScheduled, true)) SetTimer(Handle(), kRefillTimer, kRefillDelay, nullptr);
+// A listing that has begun may predate the change, which is then looked at again once the listing is shown.
+void CQuorvaneView::NoteTouched(const std::string& path) {
+  if (m_refilling) m_touchedDuringRefill.insert(path);
 }
 
-void CQuorvaneView::Refill() {
-  EndBurst();
-  CUpdateHint hint;
-  hint.m_path = m_folder;
-  hint.m_pShellFolder = BindShellFolder(m_folder);
-  RenewRecords(DescribeFolder(hint.m_pShellFolder, g_options.ShowExtraInfo));
-  if (Pane()) Document().UpdateAllViews(this, HINT_LOCAL_FOLDER_IMAGES, hint);
-  Frame().GetLeftView().RefreshFolderNode(m_folder);
-  Post(WM_EDIT_NEW_FOLDER);
+// Changes are lost in bursts, and one listing serves for all of a burst that has come by then.
+void CQuorvaneView::ScheduleRefill() {
+  CancelRefill();
+  if (!std::exchange(m_refillScheduled, true)) SetTimer(Handle(), kRefillTimer, kRefillDelay, nullptr);
 }

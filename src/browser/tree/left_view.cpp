@@ -202,6 +202,7 @@ void CQuorvaneLeftView::OnDeleteItem(const NMTREEVIEW& change) {
 
 void CQuorvaneLeftView::OnDestroy() {
   m_fileWatch.SetTarget(nullptr);
+  m_relisting.reset();
   const ScopedValue quiet(m_suppressSelection, true);
   Send(TVM_DELETEITEM, 0, TVI_ROOT);
   m_nodes.clear();

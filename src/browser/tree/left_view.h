@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "browser/document/browser_document.h"
+#include "framework/background_job.h"
 #include "media/watch/file_watch.h"
 #include "module/options/connection_record.h"
 #include "stores/tavrix/stored_folders.h"
@@ -38,6 +39,7 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   void ChangeTavrixFolder(HTREEITEM item, const std::string& name, const CTavrixQuery& query) override;
   bool SaveTavrixFolders(HTREEITEM item) override;
   void RefreshFolderNode(const std::string& path) override;
+  void ListBranchAgain(const std::string& path) override;
   void UpdateBranches(HTREEITEM parent, const BranchChanges& changes) override;
 
   void OnInitialUpdate() override;
@@ -90,9 +92,30 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   bool IsInBranch(HTREEITEM item, HTREEITEM branch) const;
   void RefreshChildNodes(HTREEITEM item);
   void AddFolderNode(HTREEITEM parent, const std::string& path);
+  void AddFolderNode(HTREEITEM parent, const std::string& path, bool hasSubfolders);
   void RemoveFolderNode(HTREEITEM item);
   void RenameFolderNode(const std::string& oldPath, const std::string& newPath);
   void MoveNodePaths(HTREEITEM item, const std::string& path);
+
+  // left_view_relisting.cpp: listing branches again after lost changes
+  struct FolderToList {
+    std::string path;
+    std::vector<std::string> children;  // the names that have nodes
+    bool isBranch = false;              // the top of what was asked for
+  };
+  struct ListedFolder {
+    FolderToList folder;
+    bool exists = false;
+    std::vector<std::string> gone;                    // children that the disk no longer has
+    std::vector<std::pair<std::string, bool>> added;  // new subfolders, and whether each has subfolders of its own
+  };
+  void StartRelisting();
+  void CollectListedFolders(HTREEITEM item, bool isBranch, std::vector<FolderToList>& folders) const;
+  void OnBranchesListed(WPARAM job);
+  void ApplyListedFolder(const ListedFolder& listed);
+  void NoteTouched(const std::string& path);
+  // By the disk, for a path that a notice has named.
+  void RecheckFolderNode(const std::string& path);
 
   // left_view_connections.cpp: the configured connections
   void InsertConnectionNode(const FtpConnectionRecord& connection);
@@ -114,7 +137,10 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   UniqueImageList m_imageList;
   std::unordered_map<HTREEITEM, TreeNodeInfo> m_nodes;
   CFileWatch m_fileWatch;
-  std::set<std::string> m_staleDrives;  // those that have lost changes
+  std::set<std::string> m_staleBranches;  // those that have lost changes, until the listing begins
+  std::set<std::string> m_branchesBeingListed;
+  std::unique_ptr<BackgroundJob<std::vector<ListedFolder>>> m_relisting;
+  std::set<std::string> m_touchedDuringRelisting;  // by notices, which the listing may predate
   HTREEITEM m_shownItem = nullptr;
   bool m_suppressSelection = false;
   bool m_menuShowing = false;

@@ -26,33 +26,46 @@ void CQuorvaneLeftView::BindChanges() {
   BindMessage(WM_WATCH_FILE_REMOVED, &CQuorvaneLeftView::OnWatchRemoved);
   BindMessage(WM_WATCH_FILE_RENAMED, &CQuorvaneLeftView::OnWatchRenamed);
   BindMessage(WM_WATCH_CHANGES_LOST, &CQuorvaneLeftView::OnChangesLost);
+  BindMessage(WM_BRANCHES_LISTED, &CQuorvaneLeftView::OnBranchesListed);
   BindMessage(WM_TIMER, &CQuorvaneLeftView::OnTimer);
 }
 
 // Every file of every drive comes by here, so the disk is asked only where a node could appear.
 void CQuorvaneLeftView::OnWatchAdded(WPARAM, const char* path) {
   const HTREEITEM parent = FindLocalNode(GetFolderPart(path));
-  if (parent && !IsUnlisted(parent) && !FindLocalChild(parent, GetFileNameExt(path)) && IsFolderOnDisk(path))
-    AddFolderNode(parent, path);
+  if (!parent || IsUnlisted(parent)) return;
+  NoteTouched(path);
+  if (!FindLocalChild(parent, GetFileNameExt(path)) && IsFolderOnDisk(path)) AddFolderNode(parent, path);
 }
 
 void CQuorvaneLeftView::OnWatchRemoved(WPARAM, const char* path) {
-  if (const HTREEITEM item = FindLocalNode(path)) RemoveFolderNode(item);
+  const HTREEITEM item = FindLocalNode(path);
+  if (!item) return;
+  NoteTouched(path);
+  RemoveFolderNode(item);
 }
 
 void CQuorvaneLeftView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {
+  NoteTouched(paths.oldPath);
+  NoteTouched(paths.newPath);
   RenameFolderNode(paths.oldPath, paths.newPath);
 }
 
 void CQuorvaneLeftView::OnChangesLost(WPARAM, const char* drive) {
-  if (m_staleDrives.empty()) SetTimer(Handle(), kRefreshTimer, kRefreshDelay, nullptr);
-  m_staleDrives.insert(drive);
+  if (m_staleBranches.empty()) SetTimer(Handle(), kRefreshTimer, kRefreshDelay, nullptr);
+  m_staleBranches.insert(drive);
+}
+
+void CQuorvaneLeftView::ListBranchAgain(const std::string& path) {
+  m_staleBranches.insert(path);
+  KillTimer(Handle(), kRefreshTimer);
+  StartRelisting();
 }
 
 void CQuorvaneLeftView::OnTimer(UINT_PTR timer) {
   if (timer != kRefreshTimer) return static_cast<void>(Default());
   KillTimer(Handle(), timer);
-  for (const std::string& drive : std::exchange(m_staleDrives, {})) RefreshFolderNode(drive);
+  StartRelisting();
 }
 
 HTREEITEM CQuorvaneLeftView::FindLocalNode(const std::string& path) const {
@@ -92,8 +105,12 @@ void CQuorvaneLeftView::RefreshChildNodes(HTREEITEM item) {
 }
 
 void CQuorvaneLeftView::AddFolderNode(HTREEITEM parent, const std::string& path) {
+  AddFolderNode(parent, path, HasShellSubfolders(path));
+}
+
+void CQuorvaneLeftView::AddFolderNode(HTREEITEM parent, const std::string& path, bool hasSubfolders) {
   const HTREEITEM item = AddNode(parent, GetFileNameExt(path), {path});
-  if (HasShellSubfolders(path)) AddPlaceholder(item);
+  if (hasSubfolders) AddPlaceholder(item);
   // The control does not draw the button of a parent that gets its first child.
   Invalidate();
 }

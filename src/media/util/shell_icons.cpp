@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 #include "framework/path.h"
@@ -28,15 +29,20 @@ bool CarriesOwnIcon(const std::string& path) {
 
 }  // namespace
 
+// The shell is asked outside the lock, so that a slow answer holds up no other thread. Two threads may then ask
+// about the same extension, and get the same answer.
 ShellFileInfo GetShellFileIcon(const std::string& name, bool isFolder, bool openIcon) {
+  static std::mutex lock;
   static std::unordered_map<std::string, ShellFileInfo> answers;
   const std::string sample = isFolder ? "folder" : "file" + ToUpper(GetExtension(name).substr(0, kLongestExtension));
-  const auto [answer, isNew] = answers.try_emplace(sample);
-  if (isNew) {
-    answer->second = AskShell(sample, isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL,
-                              SHGFI_USEFILEATTRIBUTES | (isFolder && openIcon ? SHGFI_OPENICON : 0));
+  {
+    const std::scoped_lock locked(lock);
+    if (const auto found = answers.find(sample); found != answers.end()) return found->second;
   }
-  return answer->second;
+  const ShellFileInfo answer = AskShell(sample, isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL,
+                                        SHGFI_USEFILEATTRIBUTES | (isFolder && openIcon ? SHGFI_OPENICON : 0));
+  const std::scoped_lock locked(lock);
+  return answers.try_emplace(sample, answer).first->second;
 }
 
 ShellFileInfo GetLocalFileIcon(const std::string& path, bool isFolder) {

@@ -1,5 +1,5 @@
 // The icons and type names that the shell shows for files. Asking it costs more than reading a file, so answers are
-// kept by extension for the life of the module. For the user-interface thread only.
+// kept by extension for the life of the module. Any thread that has entered an apartment may ask.
 #pragma once
 
 #include <string>

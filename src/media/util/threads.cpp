@@ -47,7 +47,7 @@ void PumpWindowMessages(HWND window) {
   }
 }
 
-bool StopWorkerThread(HANDLE thread, HANDLE stopEvent, DWORD timeout, bool terminateAtTimeout) {
+bool StopWorkerThread(HANDLE thread, HANDLE stopEvent, DWORD timeout) {
   if (!thread) return false;
   ResumeThread(thread);
   if (EndsWithin(thread, 0)) return true;
@@ -55,7 +55,6 @@ bool StopWorkerThread(HANDLE thread, HANDLE stopEvent, DWORD timeout, bool termi
   const int priority = GetThreadPriority(thread);
   SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST);
   if (stopEvent ? SignalUntilEnded(thread, stopEvent, timeout) : EndsWithin(thread, timeout)) return true;
-  if (terminateAtTimeout) return TerminateThread(thread, 0);
   SetThreadPriority(thread, priority);
   return false;
 }

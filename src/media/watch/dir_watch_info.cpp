@@ -1,24 +1,36 @@
 #include "media/watch/dir_watch_info.h"
 
+#include <utility>
+
 #include "framework/ansi.h"
 #include "framework/error.h"
 #include "framework/path.h"
 
 namespace {
 
-// A dead file server can hold the worker for minutes. It is then left to finish alone, with all that it needs.
-constexpr DWORD kLongestWait = 5000;
 constexpr ULONG_PTR kQuitKey = 0;
 
 }  // namespace
 
+DWORD Deadline::Left() const {
+  const DWORD passed = GetTickCount() - m_start;
+  return passed < m_milliseconds ? m_milliseconds - passed : 0;
+}
+
+// A worker that is held up is left to finish alone, with all that it needs.
 WatchWorker::WatchWorker() : m_port(UniqueHandle(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1))) {
   if (m_port) m_thread = StartThread([port = m_port] { CDirWatchInfo::MonitorDirectoryChanges(port.get()); });
 }
 
-WatchWorker::~WatchWorker() {
-  if (m_thread && PostQueuedCompletionStatus(Port(), 0, kQuitKey, nullptr))
-    WaitForSingleObject(m_thread.get(), kLongestWait);
+WatchWorker::~WatchWorker() { PostQuit(); }
+
+void WatchWorker::Quit(const Deadline& deadline) {
+  if (PostQuit()) WaitForSingleObject(m_thread.get(), deadline.Left());
+}
+
+bool WatchWorker::PostQuit() {
+  if (!m_thread || std::exchange(m_quitPosted, true)) return false;
+  return PostQueuedCompletionStatus(Port(), 0, kQuitKey, nullptr);
 }
 
 CDirWatchInfo::CDirWatchInfo(UniqueHandle directory, DWORD notifyFilter, bool watchSubtree,
@@ -36,9 +48,12 @@ DWORD CDirWatchInfo::Start(const WatchWorker& worker) {
   return error;
 }
 
-void CDirWatchInfo::Stop(const WatchWorker& worker) {
-  if (PostQueuedCompletionStatus(worker.Port(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr))
-    WaitForSingleObject(m_finished.Handle(), kLongestWait);
+void CDirWatchInfo::RequestStop(const WatchWorker& worker) {
+  m_stopRequested = PostQueuedCompletionStatus(worker.Port(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr);
+}
+
+void CDirWatchInfo::AwaitStop(const Deadline& deadline) const {
+  if (m_stopRequested) WaitForSingleObject(m_finished.Handle(), deadline.Left());
 }
 
 void CDirWatchInfo::MonitorDirectoryChanges(HANDLE port) {

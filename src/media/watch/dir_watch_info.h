@@ -7,20 +7,40 @@
 #include "framework/thread.h"
 #include "media/watch/delayed_delivery.h"
 
+// How long the interface waits for the worker, in all, before it leaves the worker to finish alone: a dead file server
+// can hold it for minutes.
+inline constexpr DWORD kWatchPatience = 5000;
+
+// A point in time that a wait may not pass.
+class Deadline {
+ public:
+  explicit Deadline(DWORD milliseconds) : m_milliseconds(milliseconds) {}
+  DWORD Left() const;
+
+ private:
+  const DWORD m_start = GetTickCount();
+  const DWORD m_milliseconds;
+};
+
 // A completion port and the thread that serves it.
 class WatchWorker {
  public:
   WatchWorker();
   WatchWorker(const WatchWorker&) = delete;
-  // Every watch must have been stopped.
+  // Every watch must have been stopped. Asks the thread to end, unless Quit did, and does not wait for it.
   ~WatchWorker();
 
   bool IsRunning() const { return m_thread != nullptr; }
   HANDLE Port() const { return m_port.get(); }
+  // The thread ends once it has served what was posted before; this waits for that until the deadline.
+  void Quit(const Deadline& deadline);
 
  private:
+  bool PostQuit();
+
   std::shared_ptr<void> m_port;
   UniqueHandle m_thread;
+  bool m_quitPosted = false;
 };
 
 // One open directory and the read that is pending on it. From Start on it keeps itself alive until the system has let
@@ -32,8 +52,10 @@ class CDirWatchInfo : public std::enable_shared_from_this<CDirWatchInfo> {
 
   // 0 or a system error code.
   DWORD Start(const WatchWorker& worker);
-  // Once, after a Start that succeeded. Returns when the directory is closed, or when the worker seems stuck.
-  void Stop(const WatchWorker& worker);
+  // Once, after a Start that succeeded. Returns at once; the worker closes the directory.
+  void RequestStop(const WatchWorker& worker);
+  // Until the directory is closed, or the deadline has passed.
+  void AwaitStop(const Deadline& deadline) const;
 
   static void MonitorDirectoryChanges(HANDLE port);
 
@@ -54,5 +76,6 @@ class CDirWatchInfo : public std::enable_shared_from_this<CDirWatchInfo> {
   bool m_reading = true;
   ChangeRecordWalker m_walker;
   CEvent m_finished;
+  bool m_stopRequested = false;
   std::shared_ptr<CDirWatchInfo> m_self;
 };

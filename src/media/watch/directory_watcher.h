@@ -17,7 +17,8 @@ class CDirectoryChangeWatcher {
  public:
   explicit CDirectoryChangeWatcher(unsigned filterFlags = ChangeFilter::kTestFileName);
   CDirectoryChangeWatcher(const CDirectoryChangeWatcher&) = delete;
-  // Delivers only the stop notices: the owner, for whom the changes were meant, is half gone by now.
+  // Delivers only the stop notices: the owner, for whom the changes were meant, is half gone by now. The worker closes
+  // the directories afterwards.
   ~CDirectoryChangeWatcher();
 
   // 0 or a system error code. Replaces a watch of the same directory. The directory cannot be renamed or deleted while
@@ -27,6 +28,7 @@ class CDirectoryChangeWatcher {
                        std::string_view include = {}, std::string_view exclude = {});
   bool IsWatchingDirectory(const std::string& directory) const;
 
+  // Each of these returns when the directories are closed, or after kWatchPatience in all when the worker is held up.
   // False when there was no such watch.
   bool UnwatchDirectory(const std::string& directory);
   bool UnwatchDirectory(const CDirectoryChangeHandler& handler);
@@ -44,12 +46,15 @@ class CDirectoryChangeWatcher {
   static WatchTest Of(const std::string& directory);
   static WatchTest Of(const CDirectoryChangeHandler& handler);
   static bool DeliverStops(const Watches& ended);
+  static void AwaitStops(const Watches& ended, const Deadline& deadline);
 
   DWORD StartWatch(const std::shared_ptr<CDelayedDirectoryChangeHandler>& delayed, DWORD notifyFilter, bool subtree);
   DWORD StartWorker();
   // These leave the watcher in order and call no handler, so that a handler finds it in order afterwards.
   Watches EndWatches(const WatchTest& test);
-  Watches EndAllWatches();
+  Watches EndWatchesAndWait(const WatchTest& test);
+  // Without a deadline nothing is waited for.
+  Watches EndAllWatches(const std::optional<Deadline>& deadline);
 
   const unsigned m_filterFlags;
   std::optional<WatchWorker> m_worker;

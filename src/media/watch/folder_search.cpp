@@ -23,10 +23,17 @@ class MessageFolderSearch::Walk {
   HANDLE StopEvent() const { return m_stop.Handle(); }
   bool HasEnded() const { return m_ended; }
 
-  void Run(const std::vector<std::string>& roots, HWND resultWindow) {
+  void Run(const std::vector<std::string>& roots) {
     const ScopeExit end([this] { m_ended = true; });
-    m_resultWindow = resultWindow;
     for (const std::string& root : roots) SearchFolder(root);
+  }
+
+  // Before the thread starts.
+  void ReportTo(HWND resultWindow) { m_resultWindow = resultWindow; }
+  // A search that outlives its stop goes on unheard.
+  void Abandon() {
+    const std::scoped_lock lock(m_lock);
+    m_resultWindow = nullptr;
   }
 
   std::vector<std::string> TakeFound() {
@@ -58,6 +65,7 @@ class MessageFolderSearch::Walk {
 
   void Report(std::string folder) {
     const std::scoped_lock lock(m_lock);
+    if (!m_resultWindow) return;
     m_found.push_back(std::move(folder));
     if (m_found.size() == 1) PostMessage(m_resultWindow, WM_MESSAGE_FOLDER_FOUND, 0, 0);
   }
@@ -82,15 +90,15 @@ void MessageFolderSearch::CHiddenDialog::OnFoldersFound() {
 MessageFolderSearch::MessageFolderSearch(std::vector<std::string> roots, const std::string& stopEventName)
     : m_walk(std::make_shared<Walk>(stopEventName)), m_dialog(*m_walk) {
   if (!m_dialog.CreateModeless()) return;
-  m_thread =
-      StartThread([walk = m_walk, roots = std::move(roots), window = m_dialog.Handle()] { walk->Run(roots, window); });
+  m_walk->ReportTo(m_dialog.Handle());
+  m_thread = StartThread([walk = m_walk, roots = std::move(roots)] { walk->Run(roots); });
 }
 
+// A search that is held up in a slow file system is left to finish alone: the thread keeps the walk, and the module.
 MessageFolderSearch::~MessageFolderSearch() {
   constexpr DWORD kStopTimeout = 2000;
-  StopWorkerThread(m_thread.get(), m_walk->StopEvent(), kStopTimeout, true);
-  // A thread that had to be terminated may have taken the lock with it.
-  if (m_walk->HasEnded()) GuardQuietly([this] { m_dialog.OnFoldersFound(); });
+  if (!StopWorkerThread(m_thread.get(), m_walk->StopEvent(), kStopTimeout)) m_walk->Abandon();
+  GuardQuietly([this] { m_dialog.OnFoldersFound(); });
 }
 
 bool MessageFolderSearch::IsSearching() const { return m_thread && !m_walk->HasEnded(); }

@@ -12,7 +12,7 @@
 class MessageFolderSearch {
  public:
   MessageFolderSearch(std::vector<std::string> roots, const std::string& stopEventName);
-  // Stops the search. What it has found stays in the path list.
+  // Stops the search, or after two seconds leaves it to finish alone. What it has found stays in the path list.
   ~MessageFolderSearch();
 
   bool IsSearching() const;

@@ -8,6 +8,7 @@
 #include "resources/messages.h"
 #include "resources/resource.h"
 #include "tests/support/operator/module_test.h"
+#include "tests/support/operator/module_threads.h"
 
 using namespace testing;
 
@@ -124,6 +125,77 @@ TEST_F(Following, LostChangesAreMadeUpForByAFreshListing) {
   EXPECT_EQ(List().Names().front(), "New");
   EXPECT_THAT(List().Selection(), ElementsAre("150.txt"));
   EXPECT_EQ(List().PointOf("150.txt").y, place.y);
+}
+
+// The fresh listing runs on a worker, which takes a second or so for this folder.
+class Refilling : public Following {
+ protected:
+  static constexpr int kCount = 5000;
+
+  Refilling() {
+    WriteMessageInfoTag(WriteMessage("model.tms"), {.keyWords = "", .description = "Story"});
+    folder.Run(
+        Format("mkdir Shown; seq 0 %d | awk '{printf \"Shown/%%05d.tms\\n\", $1}' |"
+               "xargs -n 500 sh -c 'tee \"$@\" < model.tms > /dev/null' sh; rm model.tms",
+               kCount - 1));
+    OpenBrowser(folder / "Shown");
+    List().IndexOf(Format("%05d.tms", kCount - 1));
+  }
+
+  // Returns once the listing's worker runs, with a rename that only the listing can see.
+  std::vector<UniqueHandle> LoseChanges(const std::function<void()>& meanwhile = {}) {
+    const std::set<DWORD> before = ui::ModuleThreads();
+    const HWND list = List();
+    host.Run([&] {
+      ui::Ask(list, WM_WATCH_CHANGES_LOST, 0, (folder / "Shown").c_str());
+      Move("Shown\\00001.tms", "Shown\\renamed.tms");
+      if (meanwhile) meanwhile();
+    });
+    std::vector<UniqueHandle> listing;
+    ui::Await("the listing's worker", [&] {
+      for (const DWORD id : ui::ModuleThreads())
+        if (!before.contains(id)) listing.emplace_back(OpenThread(SYNCHRONIZE, FALSE, id));
+      return !listing.empty();
+    });
+    // The thumbnails' worker would start too, but only once the list had been filled again.
+    EXPECT_EQ(host.Run([&] {
+      LVFINDINFO name{.flags = LVFI_STRING, .psz = "renamed.tms"};
+      return ListView_FindItem(list, -1, &name);
+    }),
+              -1);
+    return listing;
+  }
+
+  static bool HaveEnded(const std::vector<UniqueHandle>& threads) {
+    return std::ranges::all_of(
+        threads, [](const UniqueHandle& thread) { return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; });
+  }
+};
+
+// Notices are followed while the listing runs, and one that the listing may have missed is looked at again.
+TEST_F(Refilling, TheListStaysInUseAndEndsEqualToTheDisk) {
+  LoseChanges([&] { DeleteFile((folder / "Shown\\00002.tms").c_str()); });
+  List().Select({"00003.tms"});
+  folder.Write("Shown\\during.txt", Bytes(3000));
+  folder.Write("Shown\\00004.tms", Bytes(9000));
+
+  ui::Texts messages = {"renamed.tms"};
+  for (int number = 0; number < kCount; ++number)
+    if (number != 1 && number != 2) messages.push_back(Format("%05d.tms", number));
+  std::ranges::sort(messages);
+  ui::Texts names = messages;
+  names.insert(std::ranges::upper_bound(names, std::string("during.txt")), "during.txt");
+  List().WaitForNames(names);
+  AwaitCell("00004.tms", kSize, "9 KB");
+  EXPECT_EQ(List().Row("00005.tms")[kDescription], "Story");
+  EXPECT_THAT(List().Selection(), ElementsAre("00003.tms"));
+  Pane().WaitForNames(messages);
+}
+
+TEST_F(Refilling, ClosingTheBrowserInItsMiddleEndsCleanly) {
+  const std::vector<UniqueHandle> listing = LoseChanges();
+  CloseBrowser();
+  EXPECT_TRUE(WaitUntil([&] { return HaveEnded(listing); }));
 }
 
 TEST_F(Following, OnlyTheShownFolderIsFollowed) {

@@ -72,9 +72,9 @@ TEST(PumpWaitingMessages, LeavesTheQuitRequestToTheHost) {
 TEST(StopWorkerThread, GivesUpOrSignals) {
   const UniqueHandle stop(CreateEvent(nullptr, TRUE, FALSE, nullptr));
   const UniqueHandle thread(CreateThread(nullptr, 0, WaitForEvent, stop.get(), CREATE_SUSPENDED, nullptr));
-  EXPECT_FALSE(StopWorkerThread(thread.get(), nullptr, 10, false));
+  EXPECT_FALSE(StopWorkerThread(thread.get(), nullptr, 10));
   EXPECT_EQ(GetThreadPriority(thread.get()), THREAD_PRIORITY_NORMAL);
-  EXPECT_TRUE(StopWorkerThread(thread.get(), stop.get(), INFINITE, false));
+  EXPECT_TRUE(StopWorkerThread(thread.get(), stop.get(), INFINITE));
 }
 
 TEST(AllocDib, PadsRowsAndRefusesWhatOverflows) {

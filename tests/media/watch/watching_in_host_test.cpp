@@ -1,0 +1,92 @@
+// What the watches and the message-folder search leave to the host: its token, its time while it closes the browser,
+// and workers that are held up.
+#include <chrono>
+#include <set>
+
+#include "framework/handle.h"
+#include "resources/resource.h"
+#include "tests/support/operator/module_test.h"
+#include "tests/support/operator/module_threads.h"
+
+using ui::HeldThreads;
+using ui::ModuleThreads;
+
+namespace {
+
+// Each privilege of the process's token with its attributes.
+std::vector<std::pair<DWORD, DWORD>> PrivilegesOfTheProcess() {
+  UniqueHandle token;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, Out(token));
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenPrivileges, nullptr, 0, &size);
+  std::vector<BYTE> bytes(size);
+  if (!GetTokenInformation(token.get(), TokenPrivileges, bytes.data(), size, &size)) return {};
+  const auto& list = *reinterpret_cast<const TOKEN_PRIVILEGES*>(bytes.data());
+  std::vector<std::pair<DWORD, DWORD>> privileges;
+  for (DWORD index = 0; index < list.PrivilegeCount; ++index)
+    privileges.emplace_back(list.Privileges[index].Luid.LowPart, list.Privileges[index].Attributes);
+  return privileges;
+}
+
+using WatchingInHost = ModuleTest;
+
+TEST_F(WatchingInHost, OpeningTheWatchesLeavesTheHostsTokenAsItWas) {
+  const auto before = PrivilegesOfTheProcess();
+  ASSERT_FALSE(before.empty());
+  OpenBrowser();
+  // The list's watch follows the folder that it shows; the tree's watches every drive.
+  folder.Write("Sub\\file.txt");
+  List().DoubleClick("Sub");
+  List().WaitForNames({"file.txt"});
+  EXPECT_EQ(PrivilegesOfTheProcess(), before);
+}
+
+// The list's watch and the tree's, and the thumbnails' worker, are all held up: the browser closes within one period
+// of patience, and the workers finish alone afterwards.
+TEST_F(WatchingInHost, ClosingWhileEveryWorkerIsHeldUpWaitsFiveSecondsAtMost) {
+  OpenBrowser();
+  std::optional<HeldThreads> held;
+  held.emplace(ModuleThreads());
+  ASSERT_GE(held->Count(), 2u);
+
+  const auto start = std::chrono::steady_clock::now();
+  CloseBrowser();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_TRUE(held->AllAlive());
+  EXPECT_FALSE(host.UnloadPlugin());
+
+  held->Release();
+  EXPECT_TRUE(WaitUntil([&] { return held->AllEnded(); }));
+}
+
+// A search that is held up in the file system outlives its stop, and keeps the module loaded until it has ended.
+TEST_F(WatchingInHost, ASearchThatOverrunsItsStopIsLeftToFinishAlone) {
+  folder.Run("seq -f 'folder%g/inner' 3000 | xargs mkdir -p");  // so that it is caught at work
+  LoadPlugin();
+  host.EditProperties();
+  const HWND dialog = ui::WaitForWindow("Brindlecove Properties");
+  ui::ChooseTab(dialog, "General");
+  const HWND button = ui::Control(dialog, IDC_SCANNER);
+  const std::set<DWORD> before = ModuleThreads();
+
+  // On the host's thread, so that the search has only just begun when it is held.
+  std::optional<HeldThreads> held;
+  host.Run([&] {
+    SendMessage(button, BM_CLICK, 0, 0);
+    std::set<DWORD> search = ModuleThreads();
+    std::erase_if(search, [&](DWORD id) { return before.contains(id); });
+    held.emplace(search, HeldThreads::Where::kInOurCode, 2);
+  });
+  ASSERT_EQ(held->Count(), 1u);
+  host.Run([&] { SendMessage(button, BM_CLICK, 0, 0); });
+  EXPECT_EQ(ui::Text(button), "Start");
+  ui::Click(dialog, IDCANCEL);
+  ui::WaitUntilClosed(dialog);
+
+  EXPECT_TRUE(held->AllAlive());
+  EXPECT_FALSE(host.UnloadPlugin());
+  held->Release();
+  EXPECT_TRUE(WaitUntil([&] { return held->AllEnded(); }));
+}
+
+}  // namespace
