@@ -67,8 +67,8 @@ void ClearIfDead(const std::string& draft) {
       NullIfInvalid(CreateFile(draft.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr)));
 }
 
-// Held open with every sharing, since our own rename opens it too, and so may a library that writes it by its name. Only
-// an opener that allows no sharing, such as ClearIfDead, is refused.
+// Held open with every sharing, since our own rename opens it too, and so may a library that writes it by its name.
+// Only an opener that allows no sharing, such as ClearIfDead, is refused.
 class Draft {
  public:
   // A library is given a draft that we only read, since one that denies writing to others is common.

@@ -122,9 +122,9 @@ class [[nodiscard]] TemporaryFile {
   bool m_ours;
 };
 
-// A scratch file under a fixed name that several processes on one desktop may want at once. Each claims a number through
-// a named mutex and uses the fixed name for 0 and a spare name for the others. The mutex is never waited for: whoever
-// finds a number claimed goes on to the next, so a holder stuck in a host call holds up nobody.
+// A scratch file under a fixed name that several processes on one desktop may want at once. Each claims a number
+// through a named mutex and uses the fixed name for 0 and a spare name for the others. The mutex is never waited for:
+// whoever finds a number claimed goes on to the next, so a holder stuck in a host call holds up nobody.
 class [[nodiscard]] ClaimedScratchFile {
  public:
   struct Names {

@@ -29,7 +29,8 @@ double Now() {
 }
 
 unsigned FreshSeed() {
-  if (const char* const given = getenv("BRINDLECOVE_KILL_SEED")) return static_cast<unsigned>(strtoul(given, nullptr, 10));
+  if (const char* const given = getenv("BRINDLECOVE_KILL_SEED"))
+    return static_cast<unsigned>(strtoul(given, nullptr, 10));
   LARGE_INTEGER ticks;
   QueryPerformanceCounter(&ticks);
   return std::random_device()() ^ static_cast<unsigned>(ticks.QuadPart) ^ GetCurrentProcessId();
@@ -86,8 +87,8 @@ Killer::Killer(std::string victimTest)
     : m_victimTest(std::move(victimTest)),
       m_seed(FreshSeed()),
       m_random(m_seed),
-      m_mapping(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(VictimRecord),
-                                  kRecordMapping)),
+      m_mapping(
+          CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(VictimRecord), kRecordMapping)),
       m_begun(CreateEvent(nullptr, FALSE, FALSE, kBegunEvent)),
       m_record(m_mapping ? MapRecord(m_mapping.get()) : nullptr) {
   if (!m_record || !m_begun) throw std::runtime_error("cannot share a record with the victims");
@@ -96,9 +97,7 @@ Killer::Killer(std::string victimTest)
 
 Killer::~Killer() { UnmapViewOfFile(m_record); }
 
-std::string Killer::Seed() const {
-  return "kill seed " + std::to_string(m_seed);
-}
+std::string Killer::Seed() const { return "kill seed " + std::to_string(m_seed); }
 
 Killer::Started Killer::Start(const std::string& path) {
   InterlockedExchange(&m_record->writing, 0);

@@ -35,8 +35,8 @@ class Victim {
   VictimRecord* m_record;
 };
 
-// Kills victims at moments spread over a round of their writes, for which the first victim is timed and then killed too.
-// Each run has a seed of its own, which it prints.
+// Kills victims at moments spread over a round of their writes, for which the first victim is timed and then killed
+// too. Each run has a seed of its own, which it prints.
 class Killer {
  public:
   explicit Killer(std::string victimTest);

@@ -20,9 +20,9 @@ class TagTarget {
 // an empty payload, and a tag that would start beyond what a trailer can hold.
 bool AppendTag(TagTarget& target, const TagId& id, ByteSpan payload);
 
-// Replaces the tag without moving the rest: the new one is appended and flushed, and then the old one loses its id, which
-// leaves bytes that readers pass over. On failure the target is as it was, unless the old id could not be put back
-// either; the new tag then stays, so that the edit is kept rather than both tags lost.
+// Replaces the tag without moving the rest: the new one is appended and flushed, and then the old one loses its id,
+// which leaves bytes that readers pass over. On failure the target is as it was, unless the old id could not be put
+// back either; the new tag then stays, so that the edit is kept rather than both tags lost.
 bool SupersedeTag(TagTarget& target, const FileTag& old, const TagId& id, ByteSpan payload);
 
 // Fills an empty target with all of the chain's source but the one tag.
