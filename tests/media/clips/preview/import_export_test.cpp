@@ -89,6 +89,30 @@ TEST_F(ImportExport, UnreadableFilesAreSkippedAndFailuresAreTold) {
   EXPECT_TRUE(PathExists(matte));
 }
 
+// An import that does not finish leaves the clip and the matte under its names as they were, and no draft beside them.
+TEST_F(ImportExport, AnImportThatStopsPartWayKeepsTheClipThatWasThere) {
+  MakeClip("source.avi", kRaw32, {.frames = 4, .pixels = "r=90:g=0:b=0:a=100"});
+  Ffmpeg("-i source.avi a%02d.tga");
+  Ffmpeg("-i a01.tga -s 32x32 a03.tga");
+  MakeClip("out.avi", kJpeg);
+  MakeClip("out.matte.avi", kJpeg);
+  const std::string before = folder.Run("md5sum out.avi out.matte.avi");
+  const auto stopAt = [&](int stop) {
+    return ImportSequence(*SequenceBetween(folder / "a01.tga", folder / "a04.tga"), folder / "out.avi",
+                          [stop](int number) { return number < stop; });
+  };
+  EXPECT_EQ(Import("a01.tga", "a04.tga"), "Failure adding frame");
+  EXPECT_EQ(stopAt(3), std::nullopt);
+  EXPECT_EQ(folder.Run("md5sum out.avi out.matte.avi"), before);
+  EXPECT_EQ(folder.Run("ls | grep -c '^~bc' || true"), "0\n");
+
+  // Finished, it replaces both.
+  Ffmpeg("-i a01.tga a03.tga");
+  EXPECT_EQ(Import("a01.tga", "a04.tga"), std::nullopt);
+  EXPECT_EQ(Probe("stream=codec_name,nb_frames", "out.avi") + " " + Probe("stream=nb_frames", "out.matte.avi"),
+            "mjpeg,4 4");
+}
+
 // A clip written without a matte over another's name must not be shown with the matte of the one before.
 TEST_F(ImportExport, AnOldMatteGoesWhenAClipWithoutOneTakesItsName) {
   const std::string clip = MakeClip("a.avi", kJpeg);
@@ -125,6 +149,13 @@ TEST_F(ImportExport, AnOldMatteGoesWhenAClipWithoutOneTakesItsName) {
   }
   EXPECT_EQ(AsText(ReadBytes(held)), "stale");
   EXPECT_EQ(folder.Run("md5sum a.avi a.matte.avi"), sources);
+
+  // A read-only one cannot go, so the import does not begin.
+  const Bytes clipBefore = ReadBytes(folder / "out.avi");
+  ASSERT_TRUE(SetFileAttributes(held.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(Import("s01.tga", "s02.tga"), "Failure removing old matte.avi file");
+  SetFileAttributes(held.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(folder / "out.avi"), clipBefore);
 }
 
 // The matte is what the clip's frames were shown with, however their key frames fall.

@@ -72,6 +72,16 @@ class PreviewTest : public ModuleTest {
     return host.StageOf()->scene.background.At(33, 12);
   }
 
+  // Of one picture, many times over, into clip.avi.
+  void StartALongImport() {
+    folder.Run("ffmpeg -v error -nostdin -f lavfi -i testsrc2=s=64x48 -frames:v 1 a00001.tga");
+    folder.Run("cp a00001.tga a99999.tga");
+    PreviewNothing();
+    Import("a00001.tga", "a99999.tga");
+    Answer("Save As", "clip");
+  }
+  bool HasDrafts() const { return CFileFind(folder / "~bc*.tmp").Next().has_value(); }
+
   HWND dialog = nullptr;
 };
 
@@ -179,13 +189,9 @@ TEST_F(PreviewTest, ImportsASequenceAndRefusesWhatIsNone) {
 }
 
 TEST_F(PreviewTest, ClosingTheBrowserEndsAnImportAndKeepsItsFrames) {
-  RunFfmpeg(folder, "-f lavfi -i testsrc2=s=64x48 -frames:v 1 a00001.tga");
-  folder.Run("cp a00001.tga a99999.tga");
-  PreviewNothing();
-  Import("a00001.tga", "a99999.tga");
-  Answer("Save As", "clip");
+  StartALongImport();
   const HWND progress = ui::WaitForWindow("AVI Import Progress");
-  ui::Await("the clip", [&] { return PathExists(folder / "clip.avi"); });
+  ui::Await("the clip", [&] { return HasDrafts(); });
   host.Run([&] {
     EXPECT_THAT(ui::Text(GetDlgItem(progress, IDC_IMPORT_STATUS)), testing::EndsWith(" of 99999"));
     RedrawWindow(progress, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -195,6 +201,22 @@ TEST_F(PreviewTest, ClosingTheBrowserEndsAnImportAndKeepsItsFrames) {
   ui::WaitUntilIdle();
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(ProbeClip(folder, "stream=nb_frames", "clip.avi"), "1");
+  EXPECT_FALSE(HasDrafts());
+}
+
+TEST_F(PreviewTest, AnImportThatIsEndedKeepsTheClipThatItWasToReplace) {
+  WriteClip(folder, "clip.avi", kJpeg);
+  WriteClip(folder, "clip.matte.avi", kJpeg);
+  const std::string before = folder.Run("md5sum clip.avi clip.matte.avi");
+  StartALongImport();
+  EXPECT_EQ(ui::AnswerMessageBox(IDYES),
+            folder / "clip.avi\n" + folder / "clip.matte.avi\nalready exist.\nDo you want to replace them?");
+  ui::WaitForWindow("AVI Import Progress");
+  ui::Await("the clip", [&] { return HasDrafts(); });
+  host.CloseFrames();
+  ui::WaitUntilIdle();
+  EXPECT_EQ(folder.Run("md5sum clip.avi clip.matte.avi"), before);
+  EXPECT_FALSE(HasDrafts());
 }
 
 TEST_F(PreviewTest, ClosingTheBrowserEndsAPlayingClip) {
