@@ -211,6 +211,33 @@ TEST_F(ImportExport, TargaFilesCarryTheInvertedMatteOrNoAlpha) {
   EXPECT_TRUE(PathExists(folder / "blocked00002.tga"));
 }
 
+// Stopped before any frame, in the clip or in its matte, an export leaves the files under its names as they were.
+TEST_F(ImportExport, AStoppedExportLeavesNoPartOfAFile) {
+  const std::string clip = MakeClip("run.avi", kJpeg);
+  MakeClip("run.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=100+N"});
+  MakeClip("out.avi", kRaw24, {.frames = 3});
+  MakeClip("out.matte.avi", kRaw24, {.frames = 3});
+  const std::string before = folder.Run("md5sum out.avi out.matte.avi");
+  const struct {
+    ExportStep::Part part;
+    int written;
+  } stops[] = {{ExportStep::Part::kClip, 0}, {ExportStep::Part::kClip, 2}, {ExportStep::Part::kMatte, 2}};
+  for (const auto& stop : stops) {
+    std::vector<std::pair<ExportStep::Part, int>> told;
+    EXPECT_FALSE(ExportClip({clip, true, {1, 6}, folder / "out.avi"}, [&](const ExportStep& step) {
+      told.emplace_back(step.part, step.written);
+      EXPECT_EQ(step.count, 6);
+      return step.part != stop.part || step.written < stop.written;
+    }));
+    EXPECT_EQ(told.back(), std::pair(stop.part, stop.written));
+    EXPECT_EQ(folder.Run("md5sum out.avi out.matte.avi"), before);
+  }
+
+  int told = 0;
+  EXPECT_FALSE(ExportClip({clip, true, {1, 6}, folder / "take.tga"}, [&](const ExportStep&) { return ++told <= 2; }));
+  EXPECT_EQ(folder.Run("ls"), "out.avi\nout.matte.avi\nrun.avi\nrun.matte.avi\ntake00001.tga\ntake00002.tga\n");
+}
+
 TEST_F(ImportExport, AnExportNeverReplacesItsSource) {
   const std::string clip = MakeClip("run.matte.avi", kJpeg), matte = MakeClip("run.matte.matte.avi", kJpeg);
   const Bytes before = ReadBytes(clip);
