@@ -162,20 +162,22 @@ std::optional<std::string> ImportSequence(const ImageSequence& sequence, const s
   // Frames of an import that did not finish are kept only where they take no clip's place.
   const bool replacesAClip = PathExists(clipPath);
   Drafts drafts;
-  bool wrote = false, clipTakesName = false, clipHasName = false;
+  bool matteMayGo = false, clipMayGo = false, clipTakesName = false, clipHasName = false;
   // The clip takes its name before the matte does, so that a clip is never shown with a matte that is not its own.
   const bool matteHasName = ReplaceFileByName(mattePath, [&](const std::string& matteDraft) {
+    matteMayGo = true;
     clipHasName = ReplaceFileByName(clipPath, [&](const std::string& clipDraft) {
-      wrote = true;
+      clipMayGo = true;
       drafts = WriteDrafts(sequence, clipDraft, matteDraft, progress);
       clipTakesName = drafts.clipIsWhole && (drafts.finished || !replacesAClip);
       return clipTakesName;
     });
     return clipHasName && drafts.matteIsWhole;
   });
+  // An older matte that can be neither replaced nor removed would be laid on the new clip, so nothing is begun.
+  if (!matteMayGo) return "Failure removing old matte.avi file";
+  if (!clipMayGo) return "Failure creating avi file";
   std::optional<std::string> failure = drafts.failure;
-  // An older matte that can be neither replaced nor removed would be laid on the new clip.
-  if (!wrote) return "Failure removing old matte.avi file";
   if (clipTakesName && !clipHasName) failure = failure.value_or("Failure creating avi file");
   if (clipHasName && !matteHasName && !EnsureFileGone(mattePath))
     failure = failure.value_or("Failure removing old matte.avi file");

@@ -150,12 +150,17 @@ TEST_F(ImportExport, AnOldMatteGoesWhenAClipWithoutOneTakesItsName) {
   EXPECT_EQ(AsText(ReadBytes(held)), "stale");
   EXPECT_EQ(folder.Run("md5sum a.avi a.matte.avi"), sources);
 
-  // A read-only one cannot go, so the import does not begin.
-  const Bytes clipBefore = ReadBytes(folder / "out.avi");
-  ASSERT_TRUE(SetFileAttributes(held.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(Import("s01.tga", "s02.tga"), "Failure removing old matte.avi file");
-  SetFileAttributes(held.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(ReadBytes(folder / "out.avi"), clipBefore);
+  // A read-only matte or clip cannot go, so the import does not begin.
+  const std::string out = folder / "out.avi";
+  const Bytes clipBefore = ReadBytes(out);
+  for (const auto& [readOnly, failure] :
+       {std::pair(held, "Failure removing old matte.avi file"), std::pair(out, "Failure creating avi file")}) {
+    ASSERT_TRUE(SetFileAttributes(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Import("s01.tga", "s02.tga"), failure);
+    SetFileAttributes(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  EXPECT_EQ(ReadBytes(out), clipBefore);
+  EXPECT_EQ(AsText(ReadBytes(held)), "stale");
 }
 
 // The matte is what the clip's frames were shown with, however their key frames fall.
