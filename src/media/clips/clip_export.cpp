@@ -27,14 +27,32 @@ bool WouldReplaceSource(const ClipExport& job) {
   });
 }
 
-// Once the clip stands under its name, the matte beside it is the one written with it or none: whatever lay there
-// belonged to the clip before, and would be laid on the new one.
-bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte) {
-  const std::optional<FrameRange> written = clip.ExportRange(job.outputPath, job.frames.first, job.frames.last);
-  if (!written) return false;
+SampleProgress StepsOf(ExportStep::Part part, const ExportProgress& progress, bool& stopped) {
+  return [part, &progress, &stopped](int written, int count) {
+    stopped = !progress({part, written, count});
+    return !stopped;
+  };
+}
+
+// The clip takes its name first. From then on the matte beside it is the one written with it or none: whatever lay
+// there belonged to the clip before, and would be laid on the new one. Both are written into drafts before either takes
+// its name, so that a stop leaves the two as they were. (Each player's export takes the draft's name in turn.)
+bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte, const ExportProgress& progress) {
   const std::string outputMatte = MatteOf(job.outputPath);
-  if (job.withMatte && matte.ExportAsMatte(outputMatte, *written)) return true;
-  return EnsureFileGone(outputMatte) && !job.withMatte;
+  bool stopped = false, clipHasName = false, matteIsWhole = false;
+  const bool matteHasName = ReplaceFileByName(outputMatte, [&](const std::string& matteDraft) {
+    clipHasName = ReplaceFileByName(job.outputPath, [&](const std::string& clipDraft) {
+      const std::optional<FrameRange> written = clip.ExportRange(clipDraft, job.frames.first, job.frames.last,
+                                                                 StepsOf(ExportStep::Part::kClip, progress, stopped));
+      if (!written) return false;
+      matteIsWhole = job.withMatte &&
+                     matte.ExportAsMatte(matteDraft, *written, StepsOf(ExportStep::Part::kMatte, progress, stopped));
+      return !stopped;
+    });
+    return clipHasName && matteIsWhole;
+  });
+  if (matteHasName) return true;
+  return clipHasName && EnsureFileGone(outputMatte) && !job.withMatte;
 }
 
 bool ExportTargaFrame(const ClipExport& job, ClipPlayer& clip, int frame) {
@@ -44,12 +62,16 @@ bool ExportTargaFrame(const ClipExport& job, ClipPlayer& clip, int frame) {
   return picture && WriteFrameAsTarga(TargaPath(job, frame), std::move(*picture), depth);
 }
 
-bool ExportAsTargaFiles(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte) {
+// Each file is whole or not written, so a stop leaves those written before it.
+bool ExportAsTargaFiles(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte, const ExportProgress& progress) {
   matte.SetMatteMode(MatteMode::kInvertedCopy);
   if (job.withMatte) clip.SetMatte(&matte);
   clip.SetClearAlpha(true);
   bool complete = true;
-  for (int frame = job.frames.first; frame <= job.frames.last; ++frame) complete &= ExportTargaFrame(job, clip, frame);
+  for (int frame = job.frames.first; frame <= job.frames.last; ++frame) {
+    if (!progress({ExportStep::Part::kClip, frame - job.frames.first, job.frames.Count()})) return false;
+    complete &= ExportTargaFrame(job, clip, frame);
+  }
   return complete;
 }
 
@@ -66,10 +88,11 @@ std::vector<std::string> FilesWrittenBy(const ClipExport& job) {
   return paths;
 }
 
-bool ExportClip(const ClipExport& job) {
+bool ExportClip(const ClipExport& job, const ExportProgress& progress) {
+  const ExportProgress proceed = progress ? progress : [](const ExportStep&) { return true; };
   ClipPlayer matte, clip;
   if (job.frames.Count() < 1 || !clip.OpenFile(job.clipPath)) return false;
   if (job.withMatte && !matte.OpenFile(MatteOf(job.clipPath))) return false;
-  if (IsTarga(job)) return ExportAsTargaFiles(job, clip, matte);
-  return !WouldReplaceSource(job) && ExportAsClip(job, clip, matte);
+  if (IsTarga(job)) return ExportAsTargaFiles(job, clip, matte, proceed);
+  return !WouldReplaceSource(job) && ExportAsClip(job, clip, matte, proceed);
 }

@@ -5,6 +5,7 @@
 #include "framework/error.h"
 #include "framework/file.h"
 #include "framework/path.h"
+#include "framework/text.h"
 
 namespace {
 
@@ -21,10 +22,24 @@ std::nullopt_t Refuse(HWND owner, const char* reason) {
   return std::nullopt;
 }
 
+constexpr size_t kMostNamesAsked = 10;
+
+// Every file that exists, up to a screenful of names.
+std::string ReplaceQuestion(const std::vector<std::string>& existing) {
+  if (existing.size() == 1) return existing.front() + " already exists.\nDo you want to replace it?";
+  std::string question;
+  for (size_t index = 0; index < std::min(existing.size(), kMostNamesAsked); ++index)
+    question += existing[index] + "\n";
+  if (existing.size() > kMostNamesAsked)
+    question += Format("and %d more files\n", static_cast<int>(existing.size() - kMostNamesAsked));
+  return question + "already exist.\nDo you want to replace them?";
+}
+
 bool MayReplace(HWND owner, const std::vector<std::string>& paths) {
-  const auto existing = std::ranges::find_if(paths, PathExists);
-  return existing == paths.end() || ShowMessage(owner, *existing + " already exists.\nDo you want to replace it?",
-                                                MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+  std::vector<std::string> existing;
+  std::ranges::copy_if(paths, std::back_inserter(existing), PathExists);
+  return existing.empty() ||
+         ShowMessage(owner, ReplaceQuestion(existing), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace

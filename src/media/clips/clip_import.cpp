@@ -46,8 +46,6 @@ class NewClip {
       : m_path(std::move(path)), m_cannotCreate(cannotCreate), m_cannotCompress(cannotCompress) {}
 
   int Length() const { return m_length; }
-  // From then on, whatever lay under its name is gone.
-  bool WasCreated() const { return m_created; }
 
   void Add(const Image& frame) {
     if (!m_writer) Start(frame.GetSize());
@@ -65,8 +63,7 @@ class NewClip {
     m_bitmap = PixelsToBitmap(Image(size, 24).Pixels(), size);
     Check(m_bitmap != nullptr, "Failure getting image data");
     m_writer = OpenAviWriter(m_path, kFramePeriodMs);
-    m_created = m_writer != nullptr;
-    Check(m_created, m_cannotCreate);
+    Check(m_writer != nullptr, m_cannotCreate);
     Check(SUCCEEDED(SetAviWriterCompression(m_writer.get(), m_bitmap.get(), kMotionJpegCompression)), m_cannotCompress);
   }
 
@@ -77,7 +74,6 @@ class NewClip {
   Size m_size;
   UniqueBitmap m_bitmap;  // serves every frame: fresh memory costs more than coding a frame does
   int m_length = 0;
-  bool m_created = false;
 };
 
 // Red first. The image wrapper would drop alpha, so the formats that carry it are read by the kit itself.
@@ -115,14 +111,14 @@ void AddFrame(const Image& source, NewClip& clip, NewClip& matte) {
   if (!opaque) matte.Add(InvertedAlphaOf(source));
 }
 
-void WriteClips(const ImageSequence& sequence, NewClip& clip, NewClip& matte, const ImportProgress& progress) {
+// False when the import was stopped.
+bool WriteFrames(const ImageSequence& sequence, NewClip& clip, NewClip& matte, const ImportProgress& progress) {
   for (int number = sequence.numbers.first; number <= sequence.numbers.last; ++number) {
-    if (!progress(number)) return;
+    if (!progress(number)) return false;
     if (const std::optional<Image> source = LoadSource(sequence.PathOf(number))) AddFrame(*source, clip, matte);
   }
   Check(clip.Length() > 0, "No frames could be imported");
-  clip.Close();
-  matte.Close();
+  return true;
 }
 
 std::optional<std::string> Failure(const std::function<void()>& work) {
@@ -134,20 +130,56 @@ std::optional<std::string> Failure(const std::function<void()>& work) {
   }
 }
 
+// What an import left in the files beside the clip and its matte.
+struct Drafts {
+  std::optional<std::string> failure;
+  bool finished = false;  // every file of the sequence was looked at, and no failure ended the import
+  bool clipIsWhole = false;
+  bool matteIsWhole = false;
+};
+
+// A clip and a matte, each closed with the frames written before a failure or a stop.
+Drafts WriteDrafts(const ImageSequence& sequence, const std::string& clipDraft, const std::string& matteDraft,
+                   const ImportProgress& progress) {
+  Drafts drafts;
+  NewClip clip(clipDraft, "Failure creating avi file", "Failure setting video compression");
+  NewClip matte(matteDraft, "Failure creating matte.avi file", "Failure setting video compression for matte");
+  drafts.failure = Failure([&] { drafts.finished = WriteFrames(sequence, clip, matte, progress); });
+  const std::optional<std::string> clipClosing = Failure([&] { clip.Close(); });
+  const std::optional<std::string> matteClosing = Failure([&] { matte.Close(); });
+  drafts.failure = drafts.failure ? drafts.failure : clipClosing ? clipClosing : matteClosing;
+  drafts.finished &= !drafts.failure;
+  drafts.clipIsWhole = clip.Length() > 0 && !clipClosing;
+  drafts.matteIsWhole = matte.Length() > 0 && !matteClosing;
+  return drafts;
+}
+
 }  // namespace
 
 std::optional<std::string> ImportSequence(const ImageSequence& sequence, const std::string& clipPath,
                                           const ImportProgress& progress) {
   const std::string mattePath = *GetMatteFileName(clipPath, false);
-  NewClip clip(clipPath, "Failure creating avi file", "Failure setting video compression");
-  NewClip matte(mattePath, "Failure creating matte.avi file", "Failure setting video compression for matte");
-  std::optional<std::string> failure = Failure([&] { WriteClips(sequence, clip, matte, progress); });
-  // However the import ended, a clip once created has taken the place of the one before, whose matte must not be laid
-  // on it. The clip is closed first, with the frames written so far.
-  if (clip.WasCreated() && !matte.WasCreated()) {
-    const std::optional<std::string> closing = Failure([&] { clip.Close(); });
-    if (!EnsureFileGone(mattePath)) failure = failure.value_or("Failure removing old matte.avi file");
-    if (closing) failure = failure.value_or(*closing);
-  }
+  // Frames of an import that did not finish are kept only where they take no clip's place.
+  const bool replacesAClip = PathExists(clipPath);
+  Drafts drafts;
+  bool matteMayGo = false, clipMayGo = false, clipTakesName = false, clipHasName = false;
+  // The clip takes its name before the matte does, so that a clip is never shown with a matte that is not its own.
+  const bool matteHasName = ReplaceFileByName(mattePath, [&](const std::string& matteDraft) {
+    matteMayGo = true;
+    clipHasName = ReplaceFileByName(clipPath, [&](const std::string& clipDraft) {
+      clipMayGo = true;
+      drafts = WriteDrafts(sequence, clipDraft, matteDraft, progress);
+      clipTakesName = drafts.clipIsWhole && (drafts.finished || !replacesAClip);
+      return clipTakesName;
+    });
+    return clipHasName && drafts.matteIsWhole;
+  });
+  // An older matte that can be neither replaced nor removed would be laid on the new clip, so nothing is begun.
+  if (!matteMayGo) return "Failure removing old matte.avi file";
+  if (!clipMayGo) return "Failure creating avi file";
+  std::optional<std::string> failure = drafts.failure;
+  if (clipTakesName && !clipHasName) failure = failure.value_or("Failure creating avi file");
+  if (clipHasName && !matteHasName && !EnsureFileGone(mattePath))
+    failure = failure.value_or("Failure removing old matte.avi file");
   return failure;
 }

@@ -8,6 +8,8 @@
 using ImportProgress = std::function<bool(int number)>;
 
 // Makes a Motion JPEG clip of the files that can be read, and a matte beside it when any of them is not wholly opaque.
-// A failure is given in words for the operator; the frames before it stay in the clip.
+// Both are written beside their names and take them once they are whole. An import that a failure or a stop ends keeps
+// its frames only where no clip lay, and leaves a clip that was there as it was. A failure is given in words for the
+// operator.
 std::optional<std::string> ImportSequence(const ImageSequence& sequence, const std::string& clipPath,
                                           const ImportProgress& progress);

@@ -140,16 +140,17 @@ void ClipPlayer::PreloadFrames() {
 
 bool ClipPlayer::IsOpenClip(const std::string& path) const { return m_file && IsSameFile(path, m_path); }
 
-std::optional<FrameRange> ClipPlayer::ExportRange(const std::string& path, int first, int last) {
+std::optional<FrameRange> ClipPlayer::ExportRange(const std::string& path, int first, int last,
+                                                  const SampleProgress& progress) {
   if (!m_video || IsOpenClip(path) || (m_matte && m_matte->IsOpenClip(path))) return std::nullopt;
   last = std::min(last, LastFrameNumber());
   if (first < 0 || first > last) return std::nullopt;
   const FrameRange frames{ExportStart(*m_video, std::max(first, m_video->Start())), last};
-  if (!ExportSamples(*m_video, frames, path)) return std::nullopt;
+  if (!ExportSamples(*m_video, frames, path, progress)) return std::nullopt;
   return frames;
 }
 
-bool ClipPlayer::ExportAsMatte(const std::string& path, FrameRange frames) {
+bool ClipPlayer::ExportAsMatte(const std::string& path, FrameRange frames, const SampleProgress& progress) {
   if (!m_video || IsOpenClip(path) || frames.first < 0 || frames.Count() < 1) return false;
-  return ExportMatteSamples(*m_video, frames, path);
+  return ExportMatteSamples(*m_video, frames, path, progress);
 }

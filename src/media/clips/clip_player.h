@@ -4,6 +4,7 @@
 
 #include "media/clips/avi_layout.h"
 #include "media/clips/clip_marks.h"
+#include "media/clips/sample_export.h"
 #include "media/clips/video_stream.h"
 
 struct GrabbedFrame {
@@ -54,10 +55,11 @@ class ClipPlayer {
 
   // Starts at the key frame at or before `first`, and gives the frames written. Refuses to replace the open clip or its
   // matte.
-  std::optional<FrameRange> ExportRange(const std::string& path, int first, int last);
+  std::optional<FrameRange> ExportRange(const std::string& path, int first, int last,
+                                        const SampleProgress& progress = {});
   // What this player, as the matte of another, lays on that one's frames, so that an export of those frames keeps its
   // matte in step. Refuses to replace the open clip.
-  bool ExportAsMatte(const std::string& path, FrameRange frames);
+  bool ExportAsMatte(const std::string& path, FrameRange frames, const SampleProgress& progress = {});
 
  protected:
   // The current frame under its matte, in its own size. `frame` lends its memory.

@@ -20,6 +20,7 @@ CPreviewDialog::CPreviewDialog(HWND browserFrame, const CTamsoApplication& host,
       m_clipPath(std::move(clipPath)) {
   BindMessage(WM_VIDEOFRAME_POSITION, &CPreviewDialog::ShowPosition);
   BindMessage(WM_HSCROLL, &CPreviewDialog::OnScroll);
+  BindMessage(WM_SETCURSOR, &CPreviewDialog::OnSetCursor);
   BindCommands({IDC_CLIP_PLAY, IDC_STOP, IDC_CLIP_FIRST, IDC_CLIP_PREVIOUS, IDC_CLIP_NEXT, IDC_CLIP_LAST},
                &CPreviewDialog::OnTransport);
   BindCommand(IDC_CLIP_MARK_IN, &CPreviewDialog::OnMarkIn);
@@ -70,6 +71,13 @@ void CPreviewDialog::LoadMatte() {
 bool CPreviewDialog::UsesMatte() const { return m_matte.Length() > 0 && IsChecked(IDC_CLIP_USE_MATTE); }
 
 void CPreviewDialog::OnUseMatte() { m_player.SetMatte(UsesMatte() ? &m_matte : nullptr); }
+
+// An export runs behind a window of its own, and the dialog is disabled meanwhile.
+LRESULT CPreviewDialog::OnSetCursor() {
+  if (!m_exporting) return Default();
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  return TRUE;
+}
 
 void CPreviewDialog::OnTransport(UINT button) {
   switch (button) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dialog.h"
+#include "media/clips/clip_export.h"
 #include "media/clips/image_sequence.h"
 #include "media/clips/in_out_static.h"
 #include "media/clips/nice_slider.h"
@@ -31,9 +32,13 @@ class CPreviewDialog final : public CDialog {
   void OnTransfer();
   void OnClear();
 
+  LRESULT OnSetCursor();
+
   // preview_dialog_files.cpp
+  enum class ExportOutcome { kDone, kFailed, kStopped };
   void OnOpen();
   void OnExport();
+  ExportOutcome ExportWithProgress(const ClipExport& job);
   void OnImport();
   std::optional<std::string> ImportWithProgress(const ImageSequence& sequence, const std::string& path);
 
@@ -42,6 +47,7 @@ class CPreviewDialog final : public CDialog {
   std::string m_clipPath;
   ClipMarks m_marks;
   bool m_browserClosed = false;
+  bool m_exporting = false;
 
   ClipPlayer m_matte;
   CVideoFrame m_player;

@@ -16,7 +16,7 @@ struct Sample {
 using SampleSource = std::function<std::optional<Sample>(int index)>;
 
 bool WriteSamples(AVISTREAMINFO info, ByteSpan format, int count, const SampleSource& sampleOf,
-                  const std::string& path) {
+                  const SampleProgress& progress, const std::string& path) {
   info.dwStart = info.dwLength = 0;
   const ComPtr<IAVIFile> file = CreateAviFile(path);
   ComPtr<IAVIStream> stream;
@@ -25,6 +25,7 @@ bool WriteSamples(AVISTREAMINFO info, ByteSpan format, int count, const SampleSo
   SampleWriter writer(std::move(stream));
   if (FAILED(writer.SetFormat(format))) return false;
   for (int index = 0; index < count; ++index) {
+    if (progress && !progress(index, count)) return false;
     const std::optional<Sample> sample = sampleOf(index);
     if (!sample || FAILED(writer.Append(sample->bytes, sample->keyFrame))) return false;
   }
@@ -32,19 +33,20 @@ bool WriteSamples(AVISTREAMINFO info, ByteSpan format, int count, const SampleSo
 }
 
 bool WriteClip(const AVISTREAMINFO& info, ByteSpan format, int count, const SampleSource& sampleOf,
-               const std::string& path) {
+               const SampleProgress& progress, const std::string& path) {
   return ReplaceFileByName(path, [&](const std::string& draft) {
-    return WriteSamples(info, format, count, sampleOf, draft) && HoldsSamples(draft, count);
+    return WriteSamples(info, format, count, sampleOf, progress, draft) && HoldsSamples(draft, count);
   });
 }
 
-bool CopySamples(VideoStream& source, const std::vector<int>& positions, const std::string& path) {
+bool CopySamples(VideoStream& source, const std::vector<int>& positions, const SampleProgress& progress,
+                 const std::string& path) {
   const auto sampleOf = [&](int index) -> std::optional<Sample> {
     const std::optional<ByteSpan> bytes = source.ReadSample(positions[index]);
     if (!bytes) return std::nullopt;
     return Sample{*bytes, source.IsKeyFrame(positions[index])};
   };
-  return WriteClip(source.Info(), source.Format().header, static_cast<int>(positions.size()), sampleOf, path);
+  return WriteClip(source.Info(), source.Format().header, static_cast<int>(positions.size()), sampleOf, progress, path);
 }
 
 // A decoder sees each sample after the one before it, so every sample that does not follow that one must stand alone.
@@ -63,7 +65,8 @@ Bytes MotionJpegFormat(imagekit::Size size) {
   return Bytes(bytes, bytes + sizeof info);
 }
 
-bool CodeAnew(VideoStream& source, const std::vector<int>& positions, const std::string& path) {
+bool CodeAnew(VideoStream& source, const std::vector<int>& positions, const SampleProgress& progress,
+              const std::string& path) {
   const imagekit::Size size = source.Format().size;
   Frame frame;
   Bytes coded;
@@ -77,7 +80,7 @@ bool CodeAnew(VideoStream& source, const std::vector<int>& positions, const std:
   AVISTREAMINFO info = source.Info();
   info.fccHandler = kMotionJpeg;
   info.dwSuggestedBufferSize = 0;
-  return WriteClip(info, MotionJpegFormat(size), static_cast<int>(positions.size()), sampleOf, path);
+  return WriteClip(info, MotionJpegFormat(size), static_cast<int>(positions.size()), sampleOf, progress, path);
 }
 
 }  // namespace
@@ -88,15 +91,17 @@ int ExportStart(const VideoStream& source, int first) {
   return first;
 }
 
-bool ExportSamples(VideoStream& source, FrameRange frames, const std::string& path) {
+bool ExportSamples(VideoStream& source, FrameRange frames, const std::string& path, const SampleProgress& progress) {
   std::vector<int> positions;
   for (int position = frames.first; position <= frames.last; ++position) positions.push_back(position);
-  return CopySamples(source, positions, path);
+  return CopySamples(source, positions, progress, path);
 }
 
-bool ExportMatteSamples(VideoStream& matte, FrameRange frames, const std::string& path) {
+bool ExportMatteSamples(VideoStream& matte, FrameRange frames, const std::string& path,
+                        const SampleProgress& progress) {
   std::vector<int> positions;
   // As a player lays a matte on a clip.
   for (int frame = frames.first; frame <= frames.last; ++frame) positions.push_back(frame < matte.End() ? frame : 0);
-  return CanCopyInOrder(matte, positions) ? CopySamples(matte, positions, path) : CodeAnew(matte, positions, path);
+  return CanCopyInOrder(matte, positions) ? CopySamples(matte, positions, progress, path)
+                                          : CodeAnew(matte, positions, progress, path);
 }

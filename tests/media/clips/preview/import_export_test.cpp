@@ -89,6 +89,30 @@ TEST_F(ImportExport, UnreadableFilesAreSkippedAndFailuresAreTold) {
   EXPECT_TRUE(PathExists(matte));
 }
 
+// An import that does not finish leaves the clip and the matte under its names as they were, and no draft beside them.
+TEST_F(ImportExport, AnImportThatStopsPartWayKeepsTheClipThatWasThere) {
+  MakeClip("source.avi", kRaw32, {.frames = 4, .pixels = "r=90:g=0:b=0:a=100"});
+  Ffmpeg("-i source.avi a%02d.tga");
+  Ffmpeg("-i a01.tga -s 32x32 a03.tga");
+  MakeClip("out.avi", kJpeg);
+  MakeClip("out.matte.avi", kJpeg);
+  const std::string before = folder.Run("md5sum out.avi out.matte.avi");
+  const auto stopAt = [&](int stop) {
+    return ImportSequence(*SequenceBetween(folder / "a01.tga", folder / "a04.tga"), folder / "out.avi",
+                          [stop](int number) { return number < stop; });
+  };
+  EXPECT_EQ(Import("a01.tga", "a04.tga"), "Failure adding frame");
+  EXPECT_EQ(stopAt(3), std::nullopt);
+  EXPECT_EQ(folder.Run("md5sum out.avi out.matte.avi"), before);
+  EXPECT_EQ(folder.Run("ls | grep -c '^~bc' || true"), "0\n");
+
+  // Finished, it replaces both.
+  Ffmpeg("-i a01.tga a03.tga");
+  EXPECT_EQ(Import("a01.tga", "a04.tga"), std::nullopt);
+  EXPECT_EQ(Probe("stream=codec_name,nb_frames", "out.avi") + " " + Probe("stream=nb_frames", "out.matte.avi"),
+            "mjpeg,4 4");
+}
+
 // A clip written without a matte over another's name must not be shown with the matte of the one before.
 TEST_F(ImportExport, AnOldMatteGoesWhenAClipWithoutOneTakesItsName) {
   const std::string clip = MakeClip("a.avi", kJpeg);
@@ -125,6 +149,18 @@ TEST_F(ImportExport, AnOldMatteGoesWhenAClipWithoutOneTakesItsName) {
   }
   EXPECT_EQ(AsText(ReadBytes(held)), "stale");
   EXPECT_EQ(folder.Run("md5sum a.avi a.matte.avi"), sources);
+
+  // A read-only matte or clip cannot go, so the import does not begin.
+  const std::string out = folder / "out.avi";
+  const Bytes clipBefore = ReadBytes(out);
+  for (const auto& [readOnly, failure] :
+       {std::pair(held, "Failure removing old matte.avi file"), std::pair(out, "Failure creating avi file")}) {
+    ASSERT_TRUE(SetFileAttributes(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Import("s01.tga", "s02.tga"), failure);
+    SetFileAttributes(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  EXPECT_EQ(ReadBytes(out), clipBefore);
+  EXPECT_EQ(AsText(ReadBytes(held)), "stale");
 }
 
 // The matte is what the clip's frames were shown with, however their key frames fall.
@@ -178,6 +214,33 @@ TEST_F(ImportExport, TargaFilesCarryTheInvertedMatteOrNoAlpha) {
   folder.Write(R"(blocked00001.tga\file)");
   EXPECT_FALSE(ExportClip({clip, false, {1, 2}, folder / "blocked.tga"}));
   EXPECT_TRUE(PathExists(folder / "blocked00002.tga"));
+}
+
+// Stopped before any frame, in the clip or in its matte, an export leaves the files under its names as they were.
+TEST_F(ImportExport, AStoppedExportLeavesNoPartOfAFile) {
+  const std::string clip = MakeClip("run.avi", kJpeg);
+  MakeClip("run.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=100+N"});
+  MakeClip("out.avi", kRaw24, {.frames = 3});
+  MakeClip("out.matte.avi", kRaw24, {.frames = 3});
+  const std::string before = folder.Run("md5sum out.avi out.matte.avi");
+  const struct {
+    ExportStep::Part part;
+    int written;
+  } stops[] = {{ExportStep::Part::kClip, 0}, {ExportStep::Part::kClip, 2}, {ExportStep::Part::kMatte, 2}};
+  for (const auto& stop : stops) {
+    std::vector<std::pair<ExportStep::Part, int>> told;
+    EXPECT_FALSE(ExportClip({clip, true, {1, 6}, folder / "out.avi"}, [&](const ExportStep& step) {
+      told.emplace_back(step.part, step.written);
+      EXPECT_EQ(step.count, 6);
+      return step.part != stop.part || step.written < stop.written;
+    }));
+    EXPECT_EQ(told.back(), std::pair(stop.part, stop.written));
+    EXPECT_EQ(folder.Run("md5sum out.avi out.matte.avi"), before);
+  }
+
+  int told = 0;
+  EXPECT_FALSE(ExportClip({clip, true, {1, 6}, folder / "take.tga"}, [&](const ExportStep&) { return ++told <= 2; }));
+  EXPECT_EQ(folder.Run("ls"), "out.avi\nout.matte.avi\nrun.avi\nrun.matte.avi\ntake00001.tga\ntake00002.tga\n");
 }
 
 TEST_F(ImportExport, AnExportNeverReplacesItsSource) {

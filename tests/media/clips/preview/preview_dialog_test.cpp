@@ -1,6 +1,7 @@
 #include <dlgs.h>
 
 #include "framework/file.h"
+#include "framework/text.h"
 #include "module/host/application.h"
 #include "resources/resource.h"
 #include "tests/media/clips/clips.h"
@@ -71,6 +72,37 @@ class PreviewTest : public ModuleTest {
     Click({IDC_CLIP_TRANSFER});
     return host.StageOf()->scene.background.At(33, 12);
   }
+
+  // Of one picture, many times over, into clip.avi.
+  void StartALongImport() {
+    folder.Run("ffmpeg -v error -nostdin -f lavfi -i testsrc2=s=64x48 -frames:v 1 a00001.tga");
+    folder.Run("cp a00001.tga a99999.tga");
+    PreviewNothing();
+    Import("a00001.tga", "a99999.tga");
+    Answer("Save As", "clip");
+  }
+  // 300 frames of 1280 x 720, which take seconds to export as Targa files.
+  void WriteLongClip() { RunFfmpeg(folder, "-f lavfi -i testsrc2=s=1280x720:r=30 -frames:v 300 -c:v mjpeg run.avi"); }
+  HWND StartTargaExport() {
+    Export("take", "TGA Sequence (*.tga)");
+    return ui::WaitForWindow("AVI Export Progress");
+  }
+  int Targas() const {
+    int count = 0;
+    for (CFileFind find(folder / "take*.tga"); find.Next(); ++count) {
+    }
+    return count;
+  }
+  // The lowest PSNR of any frame of the Targa files against the clip's from `first` on, as ffmpeg sees them.
+  std::string LowestPsnr(int first) const {
+    return folder.Run(
+        Format("ffmpeg -nostdin -i run.avi -framerate 30 -start_number %d -i take%%05d.tga -lavfi "
+               "'[0]trim=start_frame=%d,setpts=N[a];[1]setpts=N[b];[a][b]psnr' -f null - 2>&1 | "
+               "sed -n 's/.*min:\\([0-9.]*\\).*/\\1/p'",
+               first, first));
+  }
+
+  bool HasDrafts() const { return CFileFind(folder / "~bc*.tmp").Next().has_value(); }
 
   HWND dialog = nullptr;
 };
@@ -161,6 +193,52 @@ TEST_F(PreviewTest, ExportsTheWholeClipOrTheMarkedRange) {
   for (const auto& [name, facts] : clips) EXPECT_EQ(ProbeClip(folder, "stream=codec_name,nb_frames", name), facts);
 }
 
+TEST_F(PreviewTest, AnExportRunsBesideTheHostUntilTheOperatorStopsIt) {
+  WriteLongClip();
+  Preview("run.avi");
+  const HWND progress = StartTargaExport();
+  ui::Await("the first frames", [&] { return Targas() >= 2; });
+  ui::MoveMouse(ui::CenterOf(ui::Control(dialog, IDC_CLIP_IMPORT)));
+  host.Run([&] {
+    EXPECT_LT(Targas(), 300) << "the host's thread was held";
+    EXPECT_FALSE(IsWindowEnabled(dialog));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_THAT(ui::Text(GetDlgItem(progress, IDC_EXPORT_STATUS)), testing::EndsWith(" of 300"));
+    RedrawWindow(progress, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  });
+  ui::Screenshot("clip_export", progress);
+  ui::Click(progress, IDCANCEL);
+  ui::WaitUntilClosed(progress);
+  const int written = Targas();
+  EXPECT_LT(written, 300);
+  EXPECT_FALSE(HasDrafts());
+  EXPECT_EQ(folder.Run(Format("identify -format '%%wx%%h ' take%05d.tga", written - 1)), "1280x720 ");
+  EXPECT_TRUE(IsWindowEnabled(dialog));
+
+  // The rest of the marks, to the end.
+  Click({IDC_CLIP_LAST, IDC_CLIP_PREVIOUS, IDC_CLIP_PREVIOUS, IDC_CLIP_MARK_IN});
+  ui::WaitUntilClosed(StartTargaExport());
+  EXPECT_EQ(folder.Run("ls take00297.tga take00298.tga take00299.tga | wc -l"), "3\n");
+  EXPECT_GT(std::stod(LowestPsnr(297)), 30);
+  Close();
+}
+
+TEST_F(PreviewTest, ClosingTheBrowserEndsAnExport) {
+  WriteLongClip();
+  Preview("run.avi");
+  StartTargaExport();
+  ui::Await("the first frames", [&] { return Targas() >= 2; });
+  host.CloseFrames();
+  ui::WaitUntilIdle();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(IsWindowEnabled(host.Handle()));
+  // Left to end alone, it lets go of the clip and leaves whole files.
+  EXPECT_TRUE(WaitUntil([&] { return DeleteFile((folder / "run.avi").c_str()); }));
+  EXPECT_FALSE(HasDrafts());
+  EXPECT_LT(Targas(), 300);
+  EXPECT_EQ(folder.Run(Format("identify -format '%%wx%%h ' take%05d.tga", Targas() - 1)), "1280x720 ");
+}
+
 TEST_F(PreviewTest, ImportsASequenceAndRefusesWhatIsNone) {
   RunFfmpeg(folder, "-f lavfi -i testsrc2=s=64x48 -frames:v 4 -start_number 9 shot%03d.tga");
   folder.Write("take1.tga");
@@ -179,13 +257,9 @@ TEST_F(PreviewTest, ImportsASequenceAndRefusesWhatIsNone) {
 }
 
 TEST_F(PreviewTest, ClosingTheBrowserEndsAnImportAndKeepsItsFrames) {
-  RunFfmpeg(folder, "-f lavfi -i testsrc2=s=64x48 -frames:v 1 a00001.tga");
-  folder.Run("cp a00001.tga a99999.tga");
-  PreviewNothing();
-  Import("a00001.tga", "a99999.tga");
-  Answer("Save As", "clip");
+  StartALongImport();
   const HWND progress = ui::WaitForWindow("AVI Import Progress");
-  ui::Await("the clip", [&] { return PathExists(folder / "clip.avi"); });
+  ui::Await("the clip", [&] { return HasDrafts(); });
   host.Run([&] {
     EXPECT_THAT(ui::Text(GetDlgItem(progress, IDC_IMPORT_STATUS)), testing::EndsWith(" of 99999"));
     RedrawWindow(progress, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -195,6 +269,22 @@ TEST_F(PreviewTest, ClosingTheBrowserEndsAnImportAndKeepsItsFrames) {
   ui::WaitUntilIdle();
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(ProbeClip(folder, "stream=nb_frames", "clip.avi"), "1");
+  EXPECT_FALSE(HasDrafts());
+}
+
+TEST_F(PreviewTest, AnImportThatIsEndedKeepsTheClipThatItWasToReplace) {
+  WriteClip(folder, "clip.avi", kJpeg);
+  WriteClip(folder, "clip.matte.avi", kJpeg);
+  const std::string before = folder.Run("md5sum clip.avi clip.matte.avi");
+  StartALongImport();
+  EXPECT_EQ(ui::AnswerMessageBox(IDYES),
+            folder / "clip.avi\n" + folder / "clip.matte.avi\nalready exist.\nDo you want to replace them?");
+  ui::WaitForWindow("AVI Import Progress");
+  ui::Await("the clip", [&] { return HasDrafts(); });
+  host.CloseFrames();
+  ui::WaitUntilIdle();
+  EXPECT_EQ(folder.Run("md5sum clip.avi clip.matte.avi"), before);
+  EXPECT_FALSE(HasDrafts());
 }
 
 TEST_F(PreviewTest, ClosingTheBrowserEndsAPlayingClip) {
