@@ -17,8 +17,12 @@ CQuorvaneCtrl::CQuorvaneCtrl() : COleControl(kBrowserClass), m_scriptSite(*Ident
   BindMessage(WM_SIZE, &CQuorvaneCtrl::OnSize);
 }
 
+// A client may let go of the control without closing it, as a script does: it then ends as a closed one does.
 CQuorvaneCtrl::~CQuorvaneCtrl() {
-  GuardQuietly([this] { CloseBrowser(); });
+  GuardQuietly([this] {
+    m_scriptSite.CloseEngine();
+    CloseBrowser();
+  });
 }
 
 void* CQuorvaneCtrl::FindInterface(REFIID iid) {

@@ -29,16 +29,50 @@ std::string DescribeError(IActiveScriptError& error) {
 
 }  // namespace
 
+// What the engine holds of the site. It counts its own references and passes each call on to the control's site while
+// that is there; afterwards it answers E_UNEXPECTED.
+class CScriptSite::CEngineSite final : public ComObject<IActiveScriptSite, IActiveScriptSiteWindow> {
+ public:
+  explicit CEngineSite(CScriptSite& site) : m_site(&site) {}
+  void Detach() { m_site = nullptr; }
+
+  STDMETHODIMP GetLCID(LCID* locale) override { return Pass(&CScriptSite::GetLCID, locale); }
+  STDMETHODIMP GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override {
+    return Pass(&CScriptSite::GetItemInfo, name, mask, item, typeInfo);
+  }
+  STDMETHODIMP GetDocVersionString(BSTR* version) override { return Pass(&CScriptSite::GetDocVersionString, version); }
+  STDMETHODIMP OnScriptTerminate(const VARIANT* result, const EXCEPINFO* exception) override {
+    return Pass(&CScriptSite::OnScriptTerminate, result, exception);
+  }
+  STDMETHODIMP OnStateChange(SCRIPTSTATE state) override { return Pass(&CScriptSite::OnStateChange, state); }
+  STDMETHODIMP OnScriptError(IActiveScriptError* error) override { return Pass(&CScriptSite::OnScriptError, error); }
+  STDMETHODIMP OnEnterScript() override { return Pass(&CScriptSite::OnEnterScript); }
+  STDMETHODIMP OnLeaveScript() override { return Pass(&CScriptSite::OnLeaveScript); }
+  STDMETHODIMP GetWindow(HWND* window) override { return Pass(&CScriptSite::GetWindow, window); }
+  STDMETHODIMP EnableModeless(BOOL enable) override { return Pass(&CScriptSite::EnableModeless, enable); }
+
+ private:
+  template <class Method, class... Arguments>
+  HRESULT Pass(Method method, Arguments... arguments) {
+    return m_site ? (m_site->*method)(arguments...) : E_UNEXPECTED;
+  }
+
+  CScriptSite* m_site;
+};
+
 CScriptSite::CScriptSite(IUnknown& control, const CWnd& window, ApplicationSource application)
     : m_control(control), m_window(window), m_application(std::move(application)) {}
+
+CScriptSite::~CScriptSite() { CloseEngine(); }
 
 HRESULT CScriptSite::CreateEngine() {
   if (m_engine) return S_FALSE;
   m_engine = CreateInstance<IActiveScript>(kVBScriptClsid);
   if (!m_engine) return E_FAIL;
+  m_engineSite = MakeCom<CEngineSite>(*this);
   return GuardCom([this] {
     ThrowIfFailed(m_engine->QueryInterface(__uuidof(IActiveScriptParse), m_parser.PutVoid()));
-    ThrowIfFailed(m_engine->SetScriptSite(this));
+    ThrowIfFailed(m_engine->SetScriptSite(m_engineSite.Get()));
     m_parser->InitNew();
     m_engine->AddNamedItem(kApplicationItem, SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
     return m_engine->AddNamedItem(kTemplateItem, SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
@@ -48,6 +82,7 @@ HRESULT CScriptSite::CreateEngine() {
 void CScriptSite::CloseEngine() {
   m_parser.Reset();
   if (const ComPtr<IActiveScript> engine = std::move(m_engine)) engine->Close();
+  if (const ComPtr<CEngineSite> site = std::move(m_engineSite)) site->Detach();
 }
 
 STDMETHODIMP CScriptSite::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) {

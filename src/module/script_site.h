@@ -9,13 +9,17 @@
 
 // The browser control's VBScript engine and the site that it needs. No script is ever loaded into it.
 //
-// The site is a part of the control: it shares the control's identity and references, so the engine keeps the control
-// alive until CloseEngine.
+// The site is a part of the control: it shares the control's identity and references. The engine is given a site of
+// its own (CEngineSite) that holds nothing of the control, so that a client who lets go of the control without closing
+// it, as a script does, still ends the control, and with it the engine.
 class CScriptSite final : public IActiveScriptSite, public IActiveScriptSiteWindow {
  public:
   using ApplicationSource = std::function<ComPtr<IDispatch>()>;
 
   CScriptSite(IUnknown& control, const CWnd& window, ApplicationSource application);
+  CScriptSite(const CScriptSite&) = delete;
+  CScriptSite& operator=(const CScriptSite&) = delete;
+  ~CScriptSite();
 
   // S_FALSE when there is an engine already.
   HRESULT CreateEngine();
@@ -38,9 +42,12 @@ class CScriptSite final : public IActiveScriptSite, public IActiveScriptSiteWind
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
 
  private:
+  class CEngineSite;
+
   IUnknown& m_control;
   const CWnd& m_window;
   const ApplicationSource m_application;
+  ComPtr<CEngineSite> m_engineSite;
   ComPtr<IActiveScript> m_engine;
   ComPtr<IActiveScriptParse> m_parser;
 };

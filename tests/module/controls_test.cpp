@@ -4,8 +4,10 @@
 #include <olectl.h>
 
 #include "framework/ansi.h"
+#include "media/tags/file_tags.h"
 #include "resources/names.h"
 #include "tests/support/operator/module_test.h"
+#include "tests/support/process_load.h"
 
 namespace {
 
@@ -149,6 +151,51 @@ TEST_F(ControlsTest, TheScriptSiteServesARealEngine) {
               testing::AllOf(testing::HasSubstr("File:'File'  Line:0  Char:4\n"), testing::HasSubstr("\n---v\n")));
   ui::WaitUntilIdle();
   EXPECT_EQ(host.Calls(R"(Application.RegisterObject("Scripted"))").size(), 1u);
+}
+
+struct ThreadsAndWindows {
+  int threads = 0;
+  int windows = 0;
+  bool operator<=(const ThreadsAndWindows& other) const { return threads <= other.threads && windows <= other.windows; }
+};
+
+// Of this process: the host's and the system's among them.
+ThreadsAndWindows CountThreadsAndWindows() {
+  int windows = 0;
+  const DWORD self = GetCurrentProcessId();
+  const std::function<void(HWND)> count = [&](HWND parent) {
+    for (HWND child = nullptr; (child = FindWindowEx(parent, child, nullptr, nullptr));) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(child, &process);
+      windows += process == self;
+      count(child);
+    }
+  };
+  count(nullptr);
+  count(HWND_MESSAGE);
+  return {CurrentProcessLoad().threads, windows};
+}
+
+// A client may let go of the browser without closing it, as a script does.
+TEST_F(ControlsTest, ABrowserThatIsLetGoOfUnclosedEndsAsAClosedOneDoes) {
+  standin::WriteSetting("MakeThumbnailsOnMsgSave", 1);
+  LoadPlugin();
+  host.Show(standin::TitleScene("Saved"));
+  // The system keeps some threads of its own once a first browser has been shown.
+  OpenBrowser();
+  CloseBrowser();
+  const ThreadsAndWindows before = CountThreadsAndWindows();
+
+  for (int round = 0; round < 10; ++round) {
+    host.Run([this] {
+      const auto browser = Create(kBrowserProgId);
+      EXPECT_EQ(Invoke(browser, 1, {COleVariant(host.Application())}), S_OK);
+    });
+  }
+  host.SaveAs(folder / "saved.tms");
+  EXPECT_THAT(ReadMessageThumbnails(folder / "saved.tms").jpegs, testing::IsEmpty())
+      << "a browser that is gone takes no events";
+  ui::Await("the browsers' threads and windows to go", [&] { return CountThreadsAndWindows() <= before; });
 }
 
 }  // namespace

@@ -12,12 +12,15 @@ constexpr int kSmallestPane = 100;
 // Above the frame lie the child dialog, the control, the host's view and then the host's own frame.
 constexpr int kHostFrameDepth = 4;
 
-// Our objects cannot be rendered once we are gone.
+// Our objects cannot be rendered once we are gone. The host closes up its list at each deletion, so the walk goes
+// from the end, where that moves no object that is still to be seen; one that cannot be deleted is passed over.
 void RemovePropertyEntries(const std::unique_ptr<CTamsoScene>& scene) {
   if (!scene) return;
-  scene->ForEachNode([](CTamsoObject& node) {
-    if (node.ClipProperties()) node.Delete();
-  });
+  for (long index = scene->GetNodeCount() - 1; index >= 0; --index) {
+    GuardQuietly([&] {
+      if (const auto node = scene->Node(index); node && node->ClipProperties()) node->Delete();
+    });
+  }
 }
 
 std::optional<RECT> RectInParent(HWND window) {

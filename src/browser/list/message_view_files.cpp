@@ -98,8 +98,9 @@ void CQuorvaneView::DragFiles(Paths paths) {
                          {std::begin(kMarkerBlock), std::end(kMarkerBlock)});
   const DWORD effect = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
   if (effect == DROPEFFECT_COPY || !Handle()) return;
-  // A target that has moved the files itself reports no effect.
-  if (effect != DROPEFFECT_MOVE) std::erase_if(paths, PathExists);
+  // A target that has moved the files itself reports no effect, and one that reports a move may have left some where
+  // they were: only the rows of files that have gone go with them.
+  std::erase_if(paths, PathExists);
   if (paths.empty()) return;
   for (const std::string& path : paths) RemoveFile(path);
   for (const int column : {0, 1, 2}) Send(LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);

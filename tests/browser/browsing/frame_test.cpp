@@ -81,20 +81,36 @@ TEST_F(Frame, ListsTenConnectionsWithTheMachinesLast) {
   EXPECT_THAT(Tree().Children(), ElementsAre(HasSubstr("C:"), "1", "2", "4", "5", "6", "7", "8", "9", "0", "3"));
 }
 
+std::vector<std::string> NamesIn(const standin::Scene& scene) {
+  std::vector<std::string> names;
+  for (const standin::Node& node : scene.nodes) names.push_back(node.name);
+  return names;
+}
+
+// The host closes up its list at every deletion, so ours lie side by side in the scene, where a walk that did not
+// allow for that would pass over every second one.
 TEST_F(Frame, ClosingTakesOurObjectsOutOfEverySceneThatAnswers) {
   standin::Scene scene = standin::TitleScene("Title");
-  const size_t others = scene.nodes.size() + 1;
+  for (int number = 1; number <= 6; ++number)
+    scene.nodes.push_back({.type = standin::kPrimitiveNode, .name = Format("Ours %d", number), .kind = "AVIBackground"});
   scene.nodes.push_back({.type = standin::kPrimitiveNode, .name = "Foreign"});
-  scene.nodes.push_back({.type = standin::kPrimitiveNode, .name = "Ours", .kind = "AVIBackground"});
-  OpenBrowser();
-  host.Show(scene);
-  host.Show(scene, {}, 1);
-  host.MakeFailing("Application.ActiveCanvas");
-  CloseBrowser();
-  EXPECT_EQ(host.StageOf(0)->scene.nodes.size(), others);
-  EXPECT_EQ(host.StageOf(1)->scene.nodes.size(), others);
-  EXPECT_THAT(host.Calls("Application.SetPropertyManager"),
-              ElementsAre(EndsWith("= 0"), EndsWith("= 1"), EndsWith("= -1")));
+  const std::vector<std::string> all = NamesIn(scene), others{"Title", "Foreign"};
+
+  // The canvas is frame buffer 0, so each walk of the closing is seen alone.
+  for (const auto& [failing, onCanvas, onFrameBuffer] :
+       {std::tuple("Application.ActiveCanvas", others, others), {"Application.FrameBufferScene", others, all}}) {
+    OpenBrowser();
+    host.Show(scene);
+    host.Show(scene, {}, 1);
+    host.ClearCalls();
+    host.MakeFailing(failing);
+    CloseBrowser();
+    host.RestoreMembers();
+    EXPECT_EQ(NamesIn(host.StageOf(0)->scene), onCanvas) << failing;
+    EXPECT_EQ(NamesIn(host.StageOf(1)->scene), onFrameBuffer) << failing;
+    EXPECT_THAT(host.Calls("Application.SetPropertyManager"),
+                ElementsAre(EndsWith("= 0"), EndsWith("= 1"), EndsWith("= -1")));
+  }
 }
 
 }  // namespace

@@ -264,15 +264,18 @@ class Dragging : public FileCommands {
   std::optional<Neighbour> neighbour;
 };
 
-TEST_F(Dragging, RowsGoToAnotherWindow) {
+// The target reports a move, but a file that another program holds open stays where it was, and so does its row.
+TEST_F(Dragging, RowsFollowTheirFilesToAnotherWindow) {
+  const std::optional<CFile> held = CFile::Open(folder / "c.tms", CFile::Mode::kUpdate);
   List().Select({"a.tms", "c.tms"});
   const POINT row = List().PointOf("a.tms");
   ui::PressMouse(row);
   ui::MoveMouse({row.x + 20, row.y});
   CarryTo(ui::CenterOf(neighbour->Handle()));
   EXPECT_THAT(neighbour->dropped, ElementsAre(folder / "a.tms", folder / "c.tms"));
-  List().WaitForNames({"b.tms"});
-  Pane().WaitForNames({"b.tms"});
+  ASSERT_FALSE(PathExists(folder / "a.tms"));
+  List().WaitForNames({"b.tms", "c.tms"});
+  Pane().WaitForNames({"b.tms", "c.tms"});
 }
 
 TEST_F(Dragging, DroppedFilesAreCopiedUnlessTheyComeFromAList) {
