@@ -51,6 +51,19 @@ TEST_F(ImageFiles, MetafilesGoThroughGdi) {
   }
 }
 
+// Drawn by two programs of others, and kept as the metafile fuzzer's first inputs.
+TEST_F(ImageFiles, MetafilesOfOtherProgramsPlay) {
+  const std::string names = m_folder.Run("cp '" METAFILE_SAMPLES "'/*.?mf . && ls *.?mf");
+  for (size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string name = names.substr(start, end - start);
+    CISImageEx image;
+    ASSERT_EQ(image.LoadFile(m_folder / name), kOk) << name;
+    EXPECT_EQ(image.GetFormat(), FormatFromExtension(name));
+    const std::span<const uint8_t> pixels = image.GetImage().Pixels();
+    EXPECT_FALSE(std::ranges::all_of(pixels, [](uint8_t level) { return level == 255; })) << name << " is blank";
+  }
+}
+
 TEST_F(ImageFiles, TheResolutionTravelsFromLoadToSave) {
   ASSERT_EQ(m_image.SaveFile(m_folder / "new.jpg"), kOk);
   ASSERT_EQ(m_image.LoadFile(m_folder / "new.jpg"), kOk);
