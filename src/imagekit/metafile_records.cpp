@@ -102,13 +102,16 @@ void RequireSplitDib(const Record& record, uint64_t fields, uint32_t usage) {
 namespace wmf {
 
 constexpr size_t kHeaderSize = 18;
-constexpr size_t kSizeField = 6;  // of the whole metafile, in words
+constexpr size_t kSizeField = 6;      // of the whole metafile, in words
+constexpr size_t kObjectsField = 10;  // the size of the table that holds the objects that the records make
 constexpr size_t kParameters = 6;
 
 constexpr uint16_t kEnd = 0x0000, kSetPaletteEntries = 0x0037, kDibCreatePatternBrush = 0x0142, kPolygon = 0x0324,
                    kPolyline = 0x0325, kAnimatePalette = 0x0436, kTextOut = 0x0521, kPolyPolygon = 0x0538,
                    kExtTextOut = 0x0a32, kDibBitBlt = 0x0940, kDibStretchBlt = 0x0b41, kSetDibToDevice = 0x0d33,
                    kStretchDib = 0x0f43, kCreatePalette = 0x00f7;
+constexpr uint16_t kInvertRegion = 0x012a, kPaintRegion = 0x012b, kSelectClipRegion = 0x012c, kSelectObject = 0x012d,
+                   kDeleteObject = 0x01f0, kFillRegion = 0x0228, kSelectPalette = 0x0234, kFrameRegion = 0x0429;
 constexpr uint16_t kPatternBitmap = 3;  // a brush style whose pixels the system takes from behind the header
 constexpr uint64_t kPatternSlack = 8;
 constexpr uint16_t kOpaqueOrClipped = 0x0006;  // text options that bring a rectangle
@@ -128,6 +131,23 @@ void RequirePolyPolygon(const Record& record) {
 void RequirePatternBrush(const Record& record) {
   const bool pattern = Parameter(record, 0) == kPatternBitmap;
   RequirePackedDib(record, kParameters + 4, pattern ? 0 : Parameter(record, 1), pattern ? kPatternSlack : 0);
+}
+
+// The system looks the objects that records name up in its table without asking whether they lie in it.
+void RequireObjects(const Record& record, uint16_t function, uint64_t objects) {
+  int named = 0;
+  switch (function) {
+    case kSelectObject:
+    case kDeleteObject:
+    case kSelectPalette:
+    case kSelectClipRegion:
+    case kInvertRegion:
+    case kPaintRegion: named = 1; break;
+    case kFillRegion:
+    case kFrameRegion: named = 2; break;
+    default: return;
+  }
+  for (int i = 0; i < named; ++i) Require(Parameter(record, i) < objects);
 }
 
 void RequireContent(const Record& record, uint16_t function) {
@@ -156,6 +176,7 @@ void RequireContent(const Record& record, uint16_t function) {
 
 // The records up to their end. The header's count of words is not asked: some programs count their own header in it.
 ByteSpan RecordsOf(ByteSpan file) {
+  const uint64_t objects = Record(file).At<uint16_t>(kObjectsField);
   ByteReader reader(file);
   reader.Seek(kHeaderSize);
   for (uint16_t function = 1; function != kEnd;) {
@@ -164,7 +185,9 @@ ByteSpan RecordsOf(ByteSpan file) {
     function = reader.Little<uint16_t>();
     Require(words >= 3 && words <= reader.Remaining() / 2 + 3);
     reader.Seek(start);
-    RequireContent(Record(reader.Take(2 * words)), function);
+    const Record record(reader.Take(2 * words));
+    RequireContent(record, function);
+    RequireObjects(record, function, objects);
   }
   Require(reader.Ok());
   return file.first(reader.Position());
@@ -177,6 +200,8 @@ namespace emf {
 
 constexpr size_t kFrameField = 24;
 constexpr size_t kBytesField = 48;
+constexpr size_t kHandlesField = 56;  // the size of the table that holds the objects that the records make
+constexpr uint32_t kStockObject = 0x80000000;
 constexpr size_t kRecordHeader = 8;
 
 enum Type : uint32_t {
@@ -220,6 +245,16 @@ enum Type : uint32_t {
   kExtCreatePen = 95,
   kPolyTextOutA = 96,
   kPolyTextOutW = 97,
+  kSelectObject = 37,
+  kCreatePen = 38,
+  kCreateBrush = 39,
+  kDeleteObject = 40,
+  kSelectPalette = 48,
+  kResizePalette = 51,
+  kCreateColorSpace = 99,
+  kSetColorSpace = 100,
+  kDeleteColorSpace = 101,
+  kCreateWideColorSpace = 122,
 };
 
 constexpr size_t kLogFontBytes = 92;
@@ -281,6 +316,35 @@ void RequireEnd(const Record& record) {
   if (entries != 0) record.RequireBytes(record.At<uint32_t>(12), entries, 4);
 }
 
+// The system looks the objects that records name up in its table without asking whether they lie in it. Stock
+// objects lie outside it, and only a record that selects may name one.
+void RequireHandles(const Record& record, uint32_t type, uint64_t handles) {
+  switch (type) {
+    case kSelectObject:
+    case kSelectPalette:
+    case kSetColorSpace: {
+      const uint32_t handle = record.At<uint32_t>(8);
+      return Require((handle & kStockObject) || handle < handles);
+    }
+    case kCreatePen:
+    case kCreateBrush:
+    case kDeleteObject:
+    case kCreatePalette:
+    case kSetPaletteEntries:
+    case kResizePalette:
+    case kCreateFont:
+    case kCreateMonoBrush:
+    case kCreateDibPatternBrush:
+    case kExtCreatePen:
+    case kCreateColorSpace:
+    case kDeleteColorSpace:
+    case kCreateWideColorSpace: return Require(record.At<uint32_t>(8) < handles);
+    case kFillRegion:
+    case kFrameRegion: return Require(record.At<uint32_t>(28) < handles);
+    default: return;
+  }
+}
+
 void RequireContent(const Record& record, uint32_t type) {
   switch (type) {
     case kHeader: return RequireHeader(record);
@@ -332,6 +396,7 @@ void RequireContent(const Record& record, uint32_t type) {
 }
 
 void RequireWhole(ByteSpan records) {
+  const uint64_t handles = Record(records).At<uint16_t>(kHandlesField);
   ByteReader reader(records);
   reader.Seek(kBytesField);
   Require(reader.Little<uint32_t>() <= records.size());
@@ -343,8 +408,10 @@ void RequireWhole(ByteSpan records) {
     Require(reader.Ok() && bytes >= kRecordHeader);
     Require(start != 0 || type == kHeader);
     reader.Seek(start);
-    RequireContent(Record(reader.Take(bytes)), type);
+    const Record record(reader.Take(bytes));
     Require(reader.Ok());
+    RequireContent(record, type);
+    RequireHandles(record, type, handles);
   }
 }
 

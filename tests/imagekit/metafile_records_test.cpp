@@ -16,13 +16,13 @@ Bytes WmfRecord(uint16_t function, const Words& parameters) {
 }
 
 // A plain Windows metafile: its header, the records and the end.
-Bytes Wmf(const std::vector<Bytes>& records) {
+Bytes Wmf(const std::vector<Bytes>& records, uint16_t objects = 0) {
   ByteWriter body;
   for (const Bytes& record : records) body.Append(record);
   body.Append(WmfRecord(0, {}));
   ByteWriter out;
   out.Little<uint16_t>(1).Little<uint16_t>(9).Little<uint16_t>(0x300).Little<uint32_t>(9 + body.Size() / 2);
-  out.Zeros(8).Append(body.View());
+  out.Little<uint16_t>(objects).Zeros(6).Append(body.View());
   return out.Take();
 }
 
@@ -61,13 +61,14 @@ Bytes EmfRecord(uint32_t type, ByteSpan content) {
 }
 
 // An enhanced metafile of one inch square: its header, the records and the end.
-Bytes Emf(const std::vector<Bytes>& records, int frameSide = 2540) {
+Bytes Emf(const std::vector<Bytes>& records, uint16_t handles = 0, int frameSide = 2540) {
   ByteWriter body;
   for (const Bytes& record : records) body.Append(record);
   body.Append(EmfRecord(14, ByteWriter().Zeros(8).Little<uint32_t>(20).Take()));
   ByteWriter header;
   header.Zeros(16).Little<int32_t>(0).Little<int32_t>(0).Little<int32_t>(frameSide).Little<int32_t>(frameSide);
-  header.Append(AsBytes(" EMF")).Little<uint32_t>(0x10000).Little<uint32_t>(88 + body.Size()).Zeros(36);
+  header.Append(AsBytes(" EMF")).Little<uint32_t>(0x10000).Little<uint32_t>(88 + body.Size()).Zeros(4);
+  header.Little<uint16_t>(handles).Zeros(30);
   ByteWriter out;
   out.Append(EmfRecord(1, header.View())).Append(body.View());
   return out.Take();
@@ -98,7 +99,11 @@ Bytes EmfPolygon(uint32_t points) {
 }  // namespace
 
 TEST(MetafileRecords, EveryCountAndOffsetMustStayInsideItsRecord) {
-  constexpr uint16_t kPolygon = 0x0324, kTextOut = 0x0521, kStretchDib = 0x0f43;
+  constexpr uint16_t kPolygon = 0x0324, kTextOut = 0x0521, kStretchDib = 0x0f43, kSelectObject = 0x012d;
+  constexpr uint32_t kSelect = 37, kDelete = 40, kStockObject = 0x80000000;
+  const auto emfObject = [](uint32_t type, uint32_t handle) {
+    return EmfRecord(type, ByteWriter().Little<uint32_t>(handle).Take());
+  };
   const Words stretch(11, 0);
   const struct {
     const char* name;
@@ -114,7 +119,13 @@ TEST(MetafileRecords, EveryCountAndOffsetMustStayInsideItsRecord) {
       {"a bitmap short of colours", Wmf({WmfRecord(kStretchDib, Joined(stretch, Dib(4, -4, 8, 255, 16)))}), false},
       {"a record longer than the file", Wmf({Claiming(WmfRecord(kPolygon, {0}), 9)}), false},
       {"a header that counts more words than there are", Overcounted(Wmf({})), true},
+      {"an object in the table", Wmf({WmfRecord(kSelectObject, {1})}, 2), true},
+      {"an object outside it", Wmf({WmfRecord(kSelectObject, {2})}, 2), false},
       {"enhanced, a polygon of two points", Emf({EmfPolygon(2)}), true},
+      {"enhanced, an object in the table", Emf({emfObject(kDelete, 2)}, 3), true},
+      {"enhanced, an object outside it", Emf({emfObject(kDelete, 3)}, 3), false},
+      {"enhanced, a stock object", Emf({emfObject(kSelect, kStockObject | 4)}, 3), true},
+      {"enhanced, a stock object deleted", Emf({emfObject(kDelete, kStockObject | 4)}, 3), false},
       {"enhanced, a polygon of three", Emf({EmfPolygon(3)}), false},
       {"enhanced, a text", Emf({EmfText(76)}), true},
       {"enhanced, a text outside its record", Emf({EmfText(78)}), false},
@@ -127,7 +138,7 @@ TEST(MetafileRecords, EveryCountAndOffsetMustStayInsideItsRecord) {
 
 TEST(MetafileRecords, APictureTooLargeToDrawFailsBeforeItIsDrawn) {
   EXPECT_EQ(ParseMetafile(Emf({})).size, (Size{100, 100}));
-  EXPECT_EQ(Attempt([] { ParseMetafile(Emf({}, 2540 * 1000)); }), kNoMemory);
+  EXPECT_EQ(Attempt([] { ParseMetafile(Emf({}, 0, 2540 * 1000)); }), kNoMemory);
 }
 
 // Made by two programs of others; see the fuzz target's inputs.

@@ -62,6 +62,9 @@ TEST_F(ImageFiles, MetafilesOfOtherProgramsPlay) {
     const std::span<const uint8_t> pixels = image.GetImage().Pixels();
     EXPECT_FALSE(std::ranges::all_of(pixels, [](uint8_t level) { return level == 255; })) << name << " is blank";
   }
+  // One of them that deletes an object far outside its table, which the system would look up unchecked.
+  m_folder.Run("cp '" METAFILE_SAMPLES "/handle-outside-table' .");
+  EXPECT_EQ(CISImageEx().LoadFile(m_folder / "handle-outside-table", ImageFormat::kEmf), kCannotRead);
 }
 
 TEST_F(ImageFiles, TheResolutionTravelsFromLoadToSave) {
