@@ -210,6 +210,16 @@ class Encoder : public Session<Encoder, jpeg_compress_struct> {
       .term_destination = [](j_compress_ptr state) { Of(state).Flush(kBufferSize - state->dest->free_in_buffer); }};
 };
 
+// Where the reader of DC scans refuses a file for anything but memory, the library may still take it.
+std::optional<Image> ReadDcScans(ByteSource& source, const JpegFrame& frame) {
+  try {
+    return ReadProgressiveJPEGEighth(source, frame);
+  } catch (const Error& error) {
+    if (error.status == kNoMemory) throw;
+    return std::nullopt;
+  }
+}
+
 Image MixInks(Image inks) {
   const std::span<uint8_t> pixels = inks.Pixels();
   for (size_t i = 0; i < pixels.size(); i += 4) ColorOfInks(Color::At(&pixels[i]), pixels[i + 3]).Put(&pixels[i]);
@@ -226,7 +236,9 @@ Dimensions GetJPEGDimensions(ByteSource& source) {
 Image ReadJPEG(ByteSource& source, std::optional<Size> box) {
   Decoder decoder(source);
   const Size size = box ? decoder.ReduceTo(FitIntoBox(decoder.FullSize(), *box)) : decoder.FullSize();
-  if (const std::optional<JpegFrame> frame = decoder.DcFrame()) return ReadProgressiveJPEGEighth(source, *frame);
+  if (const std::optional<JpegFrame> frame = decoder.DcFrame()) {
+    if (std::optional<Image> reduced = ReadDcScans(source, *frame)) return std::move(*reduced);
+  }
   Image image = decoder.IsGrey() ? Image(size, 8, GreyPalette()) : Image(size, decoder.HasInks() ? 32 : 24);
   decoder.Decode(RowsOf(image));
   return decoder.HasInks() ? MixInks(std::move(image)) : std::move(image);

@@ -5,6 +5,7 @@
 #include "imagekit/bitmap.h"
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
+#include "imagekit/metafile_records.h"
 #include "imagekit/palette.h"
 
 namespace imagekit {
@@ -13,15 +14,7 @@ namespace {
 using UniqueWmf = Unique<HMETAFILE, DeleteMetaFile>;
 using UniqueEmf = Unique<HENHMETAFILE, DeleteEnhMetaFile>;
 
-constexpr int kPixelsPerInch = 100;
-constexpr int kFrameUnitsPerInch = 2540;
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr size_t kPlaceableHeaderSize = 22;
-
-int ToPixels(int64_t length, int unitsPerInch) {
-  const int64_t pixels = (std::abs(length) * kPixelsPerInch + unitsPerInch / 2) / unitsPerInch;
-  return static_cast<int>(std::min<int64_t>(pixels, INT_MAX));
-}
+constexpr int kPixelsPerInch = kMetafilePixelsPerInch;
 
 Image Render(Size size, const std::function<void(HDC)>& play) {
   const UniqueBitmap bitmap = PixelsToBitmap(Bytes(ImageBytes(size, 24), 255), size);
@@ -34,63 +27,30 @@ Image Render(Size size, const std::function<void(HDC)>& play) {
   return BitmapToRGB(bitmap.get());
 }
 
-// GDI reports a failure for any one record that it does not know, so its verdict on playing is not asked.
-Image RenderEnhanced(const UniqueEmf& metafile) {
+// A Windows metafile converted by the system has the size that the system gave its frame.
+Size FrameSize(const UniqueEmf& metafile) {
   ENHMETAHEADER header{};
   Require(metafile && GetEnhMetaFileHeader(metafile.get(), sizeof header, &header));
   const RECTL& frame = header.rclFrame;
-  const Size size{ToPixels(int64_t{frame.right} - frame.left, kFrameUnitsPerInch),
-                  ToPixels(int64_t{frame.bottom} - frame.top, kFrameUnitsPerInch)};
+  return MetafilePictureSize(int64_t{frame.right} - frame.left, int64_t{frame.bottom} - frame.top, kFrameUnitsPerInch);
+}
+
+// GDI reports a failure for any one record that it does not know, so its verdict on playing is not asked.
+Image RenderEnhanced(const UniqueEmf& metafile, Size size) {
+  Require(metafile != nullptr);
   const RECT whole{0, 0, size.width, size.height};
   return Render(size, [&](HDC dc) { PlayEnhMetaFile(dc, metafile.get(), &whole); });
 }
 
-// The system trusts the lengths inside a metafile, so the records must be shown to lie within the bytes.
-void RequireWholeWmf(ByteSpan records) {
-  ByteReader reader(records);
-  reader.Seek(offsetof(METAHEADER, mtSize));
-  Require(2 * uint64_t{reader.Little<uint32_t>()} <= records.size());
-  reader.Seek(sizeof(METAHEADER));
-  for (uint16_t function = 1; function != 0;) {
-    const uint64_t words = reader.Little<uint32_t>();
-    function = reader.Little<uint16_t>();
-    Require(words >= 3);
-    reader.Skip(2 * (words - 3));
-  }
-  Require(reader.Ok());
-}
-
-void RequireWholeEmf(ByteSpan records) {
-  ByteReader reader(records);
-  reader.Seek(offsetof(ENHMETAHEADER, nBytes));
-  Require(reader.Little<uint32_t>() <= records.size());
-  reader.Seek(0);
-  for (uint32_t type = 0; type != EMR_EOF;) {
-    type = reader.Little<uint32_t>();
-    const uint32_t bytes = reader.Little<uint32_t>();
-    Require(bytes >= sizeof(EMR));
-    reader.Skip(bytes - sizeof(EMR));
-  }
-  Require(reader.Ok());
-}
-
-Image RenderPlaceable(ByteReader& reader) {
-  reader.Skip(2);  // a handle
-  const int left = reader.Little<int16_t>(), top = reader.Little<int16_t>();
-  const int width = reader.Little<int16_t>() - left, height = reader.Little<int16_t>() - top;
-  const int unitsPerInch = reader.Little<uint16_t>();
-  reader.Seek(kPlaceableHeaderSize);
-  const ByteSpan records = reader.Take(reader.Remaining());
-  RequireWholeWmf(records);
+Image RenderPlaceable(const MetafileRecords& parsed) {
+  const Bytes records = CountedRecords(parsed.records);
   const UniqueWmf metafile(SetMetaFileBitsEx(records.size(), records.data()));
-  Require(metafile && unitsPerInch);
-
-  const Size size{ToPixels(width, unitsPerInch), ToPixels(height, unitsPerInch)};
-  return Render(size, [&](HDC dc) {
+  Require(metafile != nullptr);
+  return Render(parsed.size, [&](HDC dc) {
     SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowOrgEx(dc, left, top, nullptr);
-    SetWindowExtEx(dc, width, height, nullptr);
-    SetViewportExtEx(dc, size.width, size.height, nullptr);
+    SetWindowOrgEx(dc, parsed.left, parsed.top, nullptr);
+    SetWindowExtEx(dc, parsed.width, parsed.height, nullptr);
+    SetViewportExtEx(dc, parsed.size.width, parsed.size.height, nullptr);
     PlayMetaFile(dc, metafile.get());
   });
 }
@@ -124,14 +84,19 @@ XFORM ScaleToScreen() {
 
 Image ReadMetafileImage(ByteSource& source) {
   const Bytes file = ReadAll(source);
-  if (GetImageFileType(source) == FileType::kEMF) {
-    RequireWholeEmf(file);
-    return RenderEnhanced(UniqueEmf(SetEnhMetaFileBits(file.size(), file.data())));
+  const MetafileRecords parsed = ParseMetafile(file);
+  const ByteSpan records = parsed.records;
+  switch (parsed.kind) {
+    case MetafileRecords::Kind::kPlaceable: return RenderPlaceable(parsed);
+    case MetafileRecords::Kind::kEnhanced:
+      return RenderEnhanced(UniqueEmf(SetEnhMetaFileBits(records.size(), records.data())), parsed.size);
+    case MetafileRecords::Kind::kWindows: {
+      const Bytes counted = CountedRecords(records);
+      const UniqueEmf converted(SetWinMetaFileBits(counted.size(), counted.data(), nullptr, nullptr));
+      return RenderEnhanced(converted, FrameSize(converted));
+    }
   }
-  ByteReader reader(file);
-  if (reader.Little<uint32_t>() == kPlaceableKey) return RenderPlaceable(reader);
-  RequireWholeWmf(file);
-  return RenderEnhanced(UniqueEmf(SetWinMetaFileBits(file.size(), file.data(), nullptr, nullptr)));
+  throw Error(kCannotRead);
 }
 
 Bytes WriteWMF(const Image& image) {

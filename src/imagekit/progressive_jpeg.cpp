@@ -367,10 +367,9 @@ class Reader {
     if (scan.IsDc()) return DecodeDcScan(scan);
     // An AC band's first pass needs a sound table, which the library checks before it decodes.
     if (scan.high == 0) Decoder(m_acTables, scan.parts[0].acTable, false);
-    // The data of other bands is passed over, so only a marker after it shows that it was all there.
-    const std::optional<uint8_t> next = m_stream.NextMarker();
-    Require(next.has_value());
-    m_stream.Hold(*next);
+    // The data of other bands is passed over. Where the file ends instead of a marker, the library supplies an end
+    // mark, and so the picture ends here too.
+    if (const std::optional<uint8_t> next = m_stream.NextMarker()) m_stream.Hold(*next);
   }
 
   Scan ParseScan(const Bytes& segment) {

@@ -30,8 +30,8 @@ struct JpegFrame {
   std::vector<JpegComponent> components;
 };
 
-// The file must hold that frame, coded progressively with Huffman codes. Data that ends inside a scan is an error;
-// the end of the file between scans ends the picture.
+// The file must hold that frame, coded progressively with Huffman codes. Data that ends inside a DC scan is an error;
+// the end of the file anywhere else ends the picture, as the library's supplied end mark does.
 Image ReadProgressiveJPEGEighth(ByteSource& source, const JpegFrame& frame);
 
 }  // namespace imagekit

@@ -16,6 +16,8 @@ enum Kind : uint8_t { kMapped = 1, kTrueColor = 2, kGrey = 3 };
 constexpr uint8_t kRunCoded = 8;
 constexpr uint8_t kRightToLeft = 0x10;
 constexpr uint8_t kTopDown = 0x20;
+constexpr uint8_t kAttributeBits = 0x0F;
+constexpr uint16_t kOpaqueBit = 0x8000;
 
 // The members are in the file's order, since their initialisers read it.
 struct Header {
@@ -36,6 +38,10 @@ struct Header {
   static bool IsColorDepth(int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
   int GetKind() const { return type & ~kRunCoded; }
   size_t MapBytes() const { return hasMap ? mapLength * BitsToBytes(mapDepth) : 0; }
+  // Two-byte colour keeps its top bit as alpha when the descriptor gives the pixel attribute bits.
+  bool HasAlphaBit() const {
+    return GetKind() == kTrueColor && BitsToBytes(depth) == 2 && (descriptor & kAttributeBits);
+  }
   bool IsSupported() const {
     if (hasMap > 1 || (hasMap && !IsColorDepth(mapDepth)) || !size.width || !size.height) return false;
     if (GetKind() == kMapped) return hasMap && depth == 8;
@@ -83,10 +89,11 @@ void DecodePixels(ByteSpan stored, const Header& header, uint8_t* out) {
   }
   if (step == 3) return DecodeTrueColor<3>(stored, out);
   if (step == 4) return DecodeTrueColor<4>(stored, out);
-  const bool grey = header.GetKind() == kGrey;
+  const bool grey = header.GetKind() == kGrey, alphaBit = header.HasAlphaBit();
   for (size_t i = 0; i < stored.size(); i += step, out += 4) {
     (grey ? Color::Grey(stored[i]) : DecodeColor(&stored[i], step)).Put(out);
-    out[3] = grey ? stored[i + 1] : kOpaque;
+    const bool opaque = !alphaBit || (stored[i + 1] << 8 & kOpaqueBit);
+    out[3] = grey ? stored[i + 1] : opaque ? kOpaque : 0;
   }
 }
 

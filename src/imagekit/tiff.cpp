@@ -1,5 +1,6 @@
 #include <tiffio.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -99,6 +100,13 @@ ImageResolution ResolutionOf(const TiffFile& file) {
           unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER ? ResolutionUnit{unit} : ResolutionUnit::kNone};
 }
 
+// The library takes the first extra sample as alpha.
+bool HasAssociatedAlpha(const TiffFile& file) {
+  uint16_t count = 0;
+  const uint16_t* kinds = nullptr;
+  return TIFFGetField(file, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+}
+
 // The library multiplies colours by an unassociated alpha. Told that this is done already, it leaves them as stored.
 void KeepStoredColors(const TiffFile& file) {
   uint16_t count = 0;
@@ -107,6 +115,20 @@ void KeepStoredColors(const TiffFile& file) {
   std::vector<uint16_t> changed(kinds, kinds + count);
   std::ranges::replace(changed, EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_ASSOCALPHA);
   TIFFSetField(file, TIFFTAG_EXTRASAMPLES, count, changed.data());
+}
+
+// Colours stored multiplied by their alpha are divided by it again, so that they look as every other format's do
+// once alpha is dropped. Where alpha is 0, any colour left over is as bright as it gets.
+void DivideByAlpha(Image& image) {
+  const std::span<uint8_t> pixels = image.Pixels();
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    const uint32_t alpha = pixels[i + 3];
+    if (alpha == kOpaque) continue;
+    for (size_t c = i; c < i + 3; ++c) {
+      const uint32_t divided = alpha == 0 ? (pixels[c] ? kOpaque : 0) : (pixels[c] * 255u + alpha / 2) / alpha;
+      pixels[c] = static_cast<uint8_t>(std::min<uint32_t>(divided, kOpaque));
+    }
+  }
 }
 
 void DescribePalette(const TiffFile& file, const Palette& palette) {
@@ -164,11 +186,13 @@ Dimensions GetTIFFDimensions(ByteSource& source, int page) {
 
 Image ReadTIFF(ByteSource& source, int page) {
   const TiffFile file(source, page);
+  const bool associated = HasAssociatedAlpha(file);
   KeepStoredColors(file);
   Image image(SizeOf(file), 32);
   // On a little-endian machine the library's packed pixels lie in our order.
   auto* const pixels = reinterpret_cast<uint32_t*>(image.Pixels().data());
   Require(TIFFReadRGBAImageOriented(file, image.Width(), image.Height(), pixels, ORIENTATION_TOPLEFT, true));
+  if (associated) DivideByAlpha(image);
   return image;
 }
 

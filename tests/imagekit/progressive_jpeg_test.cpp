@@ -88,7 +88,8 @@ TEST(ProgressiveJpeg, ReducesToWhatTheLibraryMakesOfTheBaselineFile) {
   }
 }
 
-TEST(ProgressiveJpeg, AFileThatEndsBetweenScansShowsWhatItHoldsAndOneThatEndsInsideAScanFails) {
+// As the library does, the end of the file ends the picture, unless DC coefficients were still due.
+TEST(ProgressiveJpeg, AFileThatEndsOutsideTheDcScansShowsWhatItHolds) {
   const ScratchFolder folder;
   WriteWithMagick(folder, Gradient({517, 389}), "a.jpg", "-sampling-factor 2x2");
   folder.Run("jpegtran -progressive -outfile b.jpg a.jpg");
@@ -97,13 +98,25 @@ TEST(ProgressiveJpeg, AFileThatEndsBetweenScansShowsWhatItHoldsAndOneThatEndsIns
   const size_t first = AsText(whole).find("\xFF\xDA"), second = AsText(whole).find("\xFF\xDA", first + 2);
   ASSERT_NE(second, std::string_view::npos);
 
-  // The first scan holds every DC coefficient but its last bit.
-  EXPECT_TRUE(LooksLike(Read(Bytes(whole.begin(), whole.begin() + second)), full, 12));
-  const size_t insideFirst = (first + second) / 2 + 10, insideSecond = second + 40;
-  for (const size_t end : {insideFirst, insideSecond}) {
-    MemorySource cut(ByteSpan(whole).first(end));
-    EXPECT_EQ(Attempt([&] { ReadJPEG(cut, kBox); }), kCannotRead) << end;
-  }
+  EXPECT_EQ(Read(Bytes(whole.begin(), whole.end() - 2)), full);
+  // The first scan holds every DC coefficient but its last bit; the second is an AC band.
+  for (const size_t end : {second, second + 40})
+    EXPECT_TRUE(LooksLike(Read(Bytes(whole.begin(), whole.begin() + end)), full, 12)) << end;
+  MemorySource cut(ByteSpan(whole).first((first + second) / 2 + 10));
+  EXPECT_EQ(Attempt([&] { ReadJPEG(cut, kBox); }), kCannotRead);
+}
+
+// The library passes over a comment whose length is too short to count itself; the DC reader does not.
+TEST(ProgressiveJpeg, WhatTheDcReaderRefusesGoesToTheLibrary) {
+  const ScratchFolder folder;
+  WriteWithMagick(folder, Gradient({517, 389}), "a.jpg", "-sampling-factor 2x2");
+  folder.Run("jpegtran -progressive -outfile b.jpg a.jpg");
+  Bytes file = ReadBytes(folder / "b.jpg");
+  const Image intact = Read(file);
+  file.insert(file.begin() + AsText(file).find("\xFF\xDA"), {0xFF, 0xFE, 0x00, 0x01});
+  MemorySource source(file);
+  EXPECT_EQ(Attempt([&] { ReadProgressiveJPEGEighth(source, FrameOf(file)); }), kCannotRead);
+  EXPECT_TRUE(LooksLike(Read(file), intact, 6));
 }
 
 TEST(ProgressiveJpeg, AMarkerInsideTheDataLeavesTheRestOfTheIntervalGrey) {

@@ -50,19 +50,18 @@ int CQuorvaneOrrelanView::FindTypeNumber(const Place& place, const std::string& 
   return type;
 }
 
+// The message is fetched once, into the cache, and that copy gives its font table as well.
 void CQuorvaneOrrelanView::OpenMessage(const OrrelanFolder& folder, const CZovFTPFileInfo& record) {
-  const std::optional<OrrelanFontIndices> fonts = GetFontTable(folder, record.name);
-  if (!fonts) return;
   const std::string path = folder.PathOf(record.name);
   const auto cache = folder.GetLocalCacheFolder(), fontCache = folder.GetLocalMachineFolder();
-  const bool hasRoom = cache && fontCache && IsPlainFileName(record.name);
-  if (hasRoom && !FetchFonts(folder, *fonts, *fontCache)) return;
-
   CZovFTPSession session = folder.Session();
-  if (hasRoom && session.GetFileToFolder(path, *cache, record.size))
-    Document().Host().ReadOrrelan(*cache + record.name, *fontCache);
-  else
+  if (!cache || !fontCache || !session.GetFileToFolder(path, *cache, record.size)) {
     ReportFailure(session, FailureGetting(path));
+    return;
+  }
+  const std::string message = *cache + record.name;
+  const std::optional<OrrelanFontIndices> fonts = ReadOrrelanFontIndices(message);
+  if (fonts && FetchFonts(folder, *fonts, *fontCache)) Document().Host().ReadOrrelan(message, *fontCache);
 }
 
 bool CQuorvaneOrrelanView::FetchFonts(const OrrelanFolder& folder, const OrrelanFontIndices& fonts,
@@ -74,11 +73,14 @@ bool CQuorvaneOrrelanView::FetchFonts(const OrrelanFolder& folder, const Orrelan
   });
 }
 
+// Only a font that cannot be found stops the message; the host shows one whose font did not arrive as it shows any
+// message with a missing font.
 bool CQuorvaneOrrelanView::FetchFont(CZovFTPSession session, const std::string& path, const std::string& localFolder) {
   const FtpFileLookup font = session.GetFileInfo(path);
-  if (font.listed && !font.file) return ReportFailure(session, path + " not found");
-  return (font.file && session.GetFileToFolder(path, localFolder, font.file->size)) ||
-         ReportFailure(session, FailureGetting(path));
+  if (!font.listed) return ReportFailure(session, FailureGetting(path));
+  if (!font.file) return ReportFailure(session, path + " not found");
+  session.GetFileToFolder(path, localFolder, font.file->size);
+  return true;
 }
 
 void CQuorvaneOrrelanView::OpenPicture(const OrrelanFolder& folder, const CZovFTPFileInfo& record) {

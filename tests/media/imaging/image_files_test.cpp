@@ -51,6 +51,22 @@ TEST_F(ImageFiles, MetafilesGoThroughGdi) {
   }
 }
 
+// Drawn by two programs of others, and kept as the metafile fuzzer's first inputs.
+TEST_F(ImageFiles, MetafilesOfOtherProgramsPlay) {
+  const std::string names = m_folder.Run("cp '" METAFILE_SAMPLES "'/*.?mf . && ls *.?mf");
+  for (size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string name = names.substr(start, end - start);
+    CISImageEx image;
+    ASSERT_EQ(image.LoadFile(m_folder / name), kOk) << name;
+    EXPECT_EQ(image.GetFormat(), FormatFromExtension(name));
+    const std::span<const uint8_t> pixels = image.GetImage().Pixels();
+    EXPECT_FALSE(std::ranges::all_of(pixels, [](uint8_t level) { return level == 255; })) << name << " is blank";
+  }
+  // One of them that deletes an object far outside its table, which the system would look up unchecked.
+  m_folder.Run("cp '" METAFILE_SAMPLES "/handle-outside-table' .");
+  EXPECT_EQ(CISImageEx().LoadFile(m_folder / "handle-outside-table", ImageFormat::kEmf), kCannotRead);
+}
+
 TEST_F(ImageFiles, TheResolutionTravelsFromLoadToSave) {
   ASSERT_EQ(m_image.SaveFile(m_folder / "new.jpg"), kOk);
   ASSERT_EQ(m_image.LoadFile(m_folder / "new.jpg"), kOk);

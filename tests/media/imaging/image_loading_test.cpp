@@ -34,6 +34,7 @@ constexpr Sample kSamples[] = {
     {"PNG8:a.png", "-alpha off", 7, 8},
     {"a.png", "-alpha off -monochrome", 18, 1},
     {"a.tif", "-type TrueColorAlpha -compress LZW", 8, 24},
+    {"a.tif", "-type TrueColorAlpha -define tiff:alpha=associated", 8, 24, 2},
     {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=16x16", 8, 24},
     {"a.tif", "-alpha off -type Palette", 9, 8},
     {"a.tif", "-alpha off -monochrome -compress Group4", 17, 1},
@@ -74,6 +75,28 @@ TEST(Load, AJpegMayLackItsEndMarkButNotItsPixels) {
   CISImageEx image;
   EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() - 2)), kOk);
   EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() - 200)), kCannotRead);
+}
+
+// ImageMagick writes no 16-bit Targa. The top bit of each pixel is its alpha once the descriptor gives attribute bits.
+TEST(Load, SixteenBitTargaKeepsItsAlphaBit) {
+  const Image picture = TestPicture({131, 50}, 32);
+  for (const uint8_t attributeBits : {0, 1}) {
+    SCOPED_TRACE(attributeBits);
+    ByteWriter tga;
+    tga.Zeros(2).Byte(2).Zeros(9).Little<uint16_t>(picture.Width()).Little<uint16_t>(picture.Height());
+    tga.Byte(16).Byte(0x20 | attributeBits);
+    for (const uint8_t* pixel = picture.Pixels().data(); pixel != picture.Pixels().data() + picture.Pixels().size();
+         pixel += 4) {
+      const auto five = [&](int channel, int shift) { return (pixel[channel] >> 3) << shift; };
+      tga.Little<uint16_t>((pixel[3] >= 128) << 15 | five(0, 10) | five(1, 5) | five(2, 0));
+    }
+    const ScratchFolder folder;
+    folder.Write("a.tga", tga.View());
+    CISImageEx image;
+    ASSERT_EQ(image.LoadMemory(tga.View()), kOk);
+    EXPECT_EQ(image.BitsPerPixel(), 32);
+    EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, "a.tga"), 1));
+  }
 }
 
 TEST(Load, AHeaderAloneAllocatesNothing) {

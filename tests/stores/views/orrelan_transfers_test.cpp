@@ -23,7 +23,7 @@ void Offer(standin::Host& host, const std::map<CLIPFORMAT, Bytes>& blocks) {
 
 }  // namespace
 
-TEST_F(OrrelanTest, OpensAMessageOnceItHasAllItsFonts) {
+TEST_F(OrrelanTest, OpensAMessageOnceItsFontsAreFoundWhetherOrNotTheyArrive) {
   PutMessage("D/SHOWS/.0001", "Opener", {3, 12, 3});
   drives.Write("D/MACHINE/.0003", "three");
   Show(shows);
@@ -37,19 +37,37 @@ TEST_F(OrrelanTest, OpensAMessageOnceItHasAllItsFonts) {
   ui::Click(dialog, IDOK);
   ui::WaitUntilIdle();
 
+  EXPECT_THAT(host.Calls("Application.ReadOrrelan"), IsEmpty());
+
   drives.Write("D/MACHINE/.0012", "twelve");
   machine.On("RETR .0012", [](MachineConnection& client) { client.Deliver("twe", "426 Broken off."); });
-  List().DoubleClick(".0001");
-  EXPECT_EQ(Answer(), "Failure getting D/MACHINE/.0012");
-  EXPECT_THAT(host.Calls("Application.ReadOrrelan"), IsEmpty());
+  const std::string opened =
+      "Application.ReadOrrelan(\"" + cache + R"(\D\SHOWS\.0001", ")" + cache + R"(\D\MACHINE\"))";
+  Open(".0001");
+  EXPECT_THAT(host.Calls("Application.ReadOrrelan"), ElementsAre(opened));
+  EXPECT_FALSE(PathExists(cache + R"(\D\MACHINE\.0012)"));
 
   machine.ClearScripts();
   Open(".0001");
-  EXPECT_THAT(host.Calls("Application.ReadOrrelan"),
-              ElementsAre("Application.ReadOrrelan(\"" + cache + R"(\D\SHOWS\.0001", ")" + cache + R"(\D\MACHINE\"))"));
+  EXPECT_THAT(host.Calls("Application.ReadOrrelan"), ElementsAre(opened, opened));
   EXPECT_EQ(ReadBytes(cache + R"(\D\SHOWS\.0001)"), ReadBytes(drives / "D/SHOWS/.0001"));
   EXPECT_EQ(Text(cache + R"(\D\MACHINE\.0012)"), "twelve");
   EXPECT_EQ(CountOf("RETR .0003"), 1);
+}
+
+TEST_F(OrrelanTest, OpeningALargeMessageFetchesItOnce) {
+  PutMessage("D/SHOWS/.0002", "Large", {4});
+  Bytes message = ReadBytes(drives / "D/SHOWS/.0002");
+  message.resize(2 << 20, 0x5A);
+  drives.Write("D/SHOWS/.0002", message);
+  drives.Write("D/MACHINE/.0004", "four");
+  Show(shows);
+  machine.ClearCommands();
+  Open(".0002");
+  EXPECT_EQ(host.Calls("Application.ReadOrrelan").size(), 1u);
+  EXPECT_EQ(ReadBytes(cache + R"(\D\SHOWS\.0002)"), message);
+  EXPECT_EQ(CountOf("RETR .0002"), 1);
+  EXPECT_EQ(CountOf("RETR .0004"), 1);
 }
 
 TEST_F(OrrelanTest, FindsFontsAtTheTopOrInTheDefaultFolderAndStaysInTheCache) {

@@ -51,6 +51,11 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
   for (const char* name : {"large.jpg", "large.tga", "large.tif"})
     WriteWithMagick(folder, TestPicture({640, 480}), name, "-orient TopLeft");
   folder.Run("ffmpeg -v error -i large.tif -c:v mjpeg clip.avi");
+  // Cut short by its end mark, as interrupted copies are.
+  const Bytes progressive =
+      ReadBytes(WriteWithMagick(folder, TestPicture({1600, 1200}), "cut.jpg", "-interlace Plane"));
+  folder.Write("cut.jpg", ByteSpan(progressive).first(progressive.size() - 2));
+  WriteWithMagick(folder, TestPicture({640, 480}, 32), "alpha.tif", "-define tiff:alpha=associated -orient TopLeft");
   AppendFileTag(WriteMessage("tagged.tms"), kThumbnailsTag,
                 BuildThumbnailsPayload(std::array{Hex("FF D8 00"), ReadBytes(folder / "large.jpg")}));
   WriteMessage("untagged.tms");
@@ -58,13 +63,14 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
   for (const char* name : {"bad.avi", "bad.jpg", "notes.txt", "Sub.jpg\\inner.jpg"}) folder.Write(name, "damaged");
 
   OpenBrowser();
-  Pane().WaitForNames({".0001", "bad.avi", "bad.jpg", "clip.avi", "exact.bmp", "large.jpg", "large.tga", "large.tif",
-                       "tagged.tms", "untagged.tms"});
-  for (const char* name : {"clip.avi", "exact.bmp", "large.jpg", "large.tga", "large.tif", "tagged.tms"})
+  Pane().WaitForNames({".0001", "alpha.tif", "bad.avi", "bad.jpg", "clip.avi", "cut.jpg", "exact.bmp", "large.jpg",
+                       "large.tga", "large.tif", "tagged.tms", "untagged.tms"});
+  for (const char* name :
+       {"alpha.tif", "clip.avi", "cut.jpg", "exact.bmp", "large.jpg", "large.tga", "large.tif", "tagged.tms"})
     AwaitTestPicture(name);
   AwaitColor(Pane(), ".0001", 0xFFFFFF);
   AwaitMakeButton("untagged.tms");
-  for (const int row : {1, 2}) EXPECT_EQ(ImageIndexOf(Pane(), row), kLoadingImage);
+  for (const int row : {2, 3}) EXPECT_EQ(ImageIndexOf(Pane(), row), kLoadingImage);
   ui::Screenshot("thumbnail_pane", Browser());
 }
 
