@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 #include "framework/error.h"
 #include "framework/text.h"
@@ -65,6 +64,9 @@ class FtpDataConnection::Transfer {
   bool SendFile(SOCKET data, CFile& file);
   bool SendAll(SOCKET data, ByteSpan bytes);
   bool WaitToRetry();
+  // The action must not throw.
+  template <class Action>
+  void WithReportLock(Action action);
 
   WinsockSession m_winsock;  // the session's own may have ended first
   const in_addr m_server;
@@ -73,21 +75,31 @@ class FtpDataConnection::Transfer {
   UniqueSocket m_listener;
   std::atomic<uint64_t> m_moved = 0;
 
-  std::mutex m_reporting;
+  // A slim lock needs no freeing, which the run time's mutex would.
+  SRWLOCK m_reportLock = SRWLOCK_INIT;
   bool m_letGo = false;
 };
+
+template <class Action>
+void FtpDataConnection::Transfer::WithReportLock(Action action) {
+  AcquireSRWLockExclusive(&m_reportLock);
+  action();
+  ReleaseSRWLockExclusive(&m_reportLock);
+}
 
 void FtpDataConnection::Transfer::Run(const FtpRequest& request, HWND window) {
   bool succeeded = false;
   GuardQuietly([&] { succeeded = Move(request); });
-  const std::scoped_lock lock(m_reporting);
-  if (!m_letGo) PostMessage(window, WM_FTP_DATA_ENDED, succeeded, 0);
+  WithReportLock([&] {
+    if (!m_letGo) PostMessage(window, WM_FTP_DATA_ENDED, succeeded, 0);
+  });
 }
 
 void FtpDataConnection::Transfer::LetGo() {
-  const std::scoped_lock lock(m_reporting);
-  m_letGo = true;
-  m_stop.Set();
+  WithReportLock([this] {
+    m_letGo = true;
+    m_stop.Set();
+  });
 }
 
 bool FtpDataConnection::Transfer::Move(const FtpRequest& request) {

@@ -188,8 +188,8 @@ TEST_F(OrrelanTest, AnUploadThatHangsInItsFileIsLeftToFinishAlone) {
   const std::vector<std::string> paths = {elsewhere / "hangs.dat"};
   // With both ends held, reads wait; once they are let go, the readers find the end.
   UniqueHandle bothEnds(CreateFile(paths[0].c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   0, nullptr));
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
   ASSERT_NE(bothEnds.get(), INVALID_HANDLE_VALUE);
   std::atomic<int> dataConnections = 0;
   machine.On("STOR", [&](MachineConnection& client) {
