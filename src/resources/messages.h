@@ -47,6 +47,7 @@ inline constexpr UINT WM_TAVRIX_UPDATE_IMAGE = WM_USER + 53;
 inline constexpr UINT WM_TAVRIX_UPDATE_DONE = WM_USER + 54;
 inline constexpr UINT WM_TAVRIX_RESOLUTION_TN = WM_USER + 55;
 inline constexpr UINT WM_TAVRIX_RESOLUTION = WM_USER + 56;
+inline constexpr UINT WM_TAVRIX_FELL_SILENT = WM_APP + 44;
 
 // Thumbnail pane
 inline constexpr UINT WM_THUMBNAIL_IMAGE_LIST = WM_USER + 57;

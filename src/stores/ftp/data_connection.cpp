@@ -1,6 +1,7 @@
 #include "stores/ftp/data_connection.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "framework/error.h"
 #include "framework/text.h"
@@ -10,6 +11,9 @@ namespace {
 
 constexpr size_t kBufferSize = 128 << 10;
 constexpr int kBacklog = 5;
+// A transfer that is told to stop ends at once unless it is stuck in a file.
+constexpr DWORD kEndLimit = 1000;
+constexpr DWORD kCancelPeriod = 100;
 
 // The query is getsockname or getpeername.
 sockaddr_in AddressOf(SOCKET socket, decltype(&getsockname) query) {
@@ -40,32 +44,65 @@ bool EndedInGoodOrder(SOCKET socket) { return send(socket, "", 0, 0) == 0; }
 
 }  // namespace
 
-FtpDataConnection::FtpDataConnection(SOCKET control)
-    : m_server(AddressOf(control, getpeername).sin_addr), m_listener(ListenBeside(control, m_ready)) {}
+// Everything that the thread uses is its own, so that it may outlive the connection.
+class FtpDataConnection::Transfer {
+ public:
+  explicit Transfer(SOCKET control)
+      : m_server(AddressOf(control, getpeername).sin_addr), m_listener(ListenBeside(control, m_ready)) {}
 
-FtpDataConnection::~FtpDataConnection() {
-  m_stop.Set();
-  // The event ends a wait for the socket, but not one for a local file on a share that has gone.
-  while (m_thread && WaitForSingleObject(m_thread.get(), 100) == WAIT_TIMEOUT) CancelSynchronousIo(m_thread.get());
+  const UniqueSocket& Listener() const { return m_listener; }
+  uint64_t BytesMoved() const { return m_moved; }
+
+  void Run(const FtpRequest& request, HWND window);
+  // Nothing is reported after this.
+  void LetGo();
+
+ private:
+  bool Move(const FtpRequest& request);
+  UniqueSocket AcceptServer();
+  bool ReceiveAll(SOCKET data, const FtpRequest& request);
+  bool SendFile(SOCKET data, CFile& file);
+  bool SendAll(SOCKET data, ByteSpan bytes);
+  bool WaitToRetry();
+  // The action must not throw.
+  template <class Action>
+  void WithReportLock(Action action);
+
+  WinsockSession m_winsock;  // the session's own may have ended first
+  const in_addr m_server;
+  CEvent m_stop;
+  CEvent m_ready{CEvent::Mode::kAutoReset};
+  UniqueSocket m_listener;
+  std::atomic<uint64_t> m_moved = 0;
+
+  // A slim lock needs no freeing, which the run time's mutex would.
+  SRWLOCK m_reportLock = SRWLOCK_INIT;
+  bool m_letGo = false;
+};
+
+template <class Action>
+void FtpDataConnection::Transfer::WithReportLock(Action action) {
+  AcquireSRWLockExclusive(&m_reportLock);
+  action();
+  ReleaseSRWLockExclusive(&m_reportLock);
 }
 
-std::optional<std::string> FtpDataConnection::PortCommand() const {
-  if (!m_listener) return std::nullopt;
-  const sockaddr_in address = AddressOf(m_listener.Get(), getsockname);
-  const int port = ntohs(address.sin_port);
-  return Format("PORT %s,%d,%d", ReplaceAll(inet_ntoa(address.sin_addr), '.', ',').c_str(), port / 256, port % 256);
-}
-
-bool FtpDataConnection::Start(const FtpRequest& request, HWND window) {
-  m_thread = StartThread([this, &request, window] {
-    bool succeeded = false;
-    GuardQuietly([&] { succeeded = Transfer(request); });
-    PostMessage(window, WM_FTP_DATA_ENDED, succeeded, 0);
+void FtpDataConnection::Transfer::Run(const FtpRequest& request, HWND window) {
+  bool succeeded = false;
+  GuardQuietly([&] { succeeded = Move(request); });
+  WithReportLock([&] {
+    if (!m_letGo) PostMessage(window, WM_FTP_DATA_ENDED, succeeded, 0);
   });
-  return m_thread != nullptr;
 }
 
-bool FtpDataConnection::Transfer(const FtpRequest& request) {
+void FtpDataConnection::Transfer::LetGo() {
+  WithReportLock([this] {
+    m_letGo = true;
+    m_stop.Set();
+  });
+}
+
+bool FtpDataConnection::Transfer::Move(const FtpRequest& request) {
   const UniqueSocket data = AcceptServer();
   if (!data || WSAEventSelect(data.Get(), m_ready.Handle(), FD_READ | FD_WRITE | FD_CLOSE) != 0) return false;
   const bool succeeded = request.source ? SendFile(data.Get(), *request.source) : ReceiveAll(data.Get(), request);
@@ -73,7 +110,7 @@ bool FtpDataConnection::Transfer(const FtpRequest& request) {
   return succeeded;
 }
 
-UniqueSocket FtpDataConnection::AcceptServer() {
+UniqueSocket FtpDataConnection::Transfer::AcceptServer() {
   while (!m_stop.IsSet()) {
     sockaddr_in peer{};
     int size = sizeof peer;
@@ -84,7 +121,7 @@ UniqueSocket FtpDataConnection::AcceptServer() {
   return UniqueSocket();
 }
 
-bool FtpDataConnection::ReceiveAll(SOCKET data, const FtpRequest& request) {
+bool FtpDataConnection::Transfer::ReceiveAll(SOCKET data, const FtpRequest& request) {
   const uint64_t limit = request.descriptionsMode ? kFtpHeaderSize : UINT64_MAX;
   std::string buffer(kBufferSize, 0);
   while (m_moved < limit) {
@@ -97,7 +134,7 @@ bool FtpDataConnection::ReceiveAll(SOCKET data, const FtpRequest& request) {
   return true;
 }
 
-bool FtpDataConnection::SendFile(SOCKET data, CFile& file) {
+bool FtpDataConnection::Transfer::SendFile(SOCKET data, CFile& file) {
   Bytes buffer(kBufferSize);
   for (;;) {
     const std::optional<size_t> count = file.Read(buffer);
@@ -106,7 +143,7 @@ bool FtpDataConnection::SendFile(SOCKET data, CFile& file) {
   }
 }
 
-bool FtpDataConnection::SendAll(SOCKET data, ByteSpan bytes) {
+bool FtpDataConnection::Transfer::SendAll(SOCKET data, ByteSpan bytes) {
   while (!bytes.empty()) {
     const int count = send(data, AsText(bytes).data(), static_cast<int>(bytes.size()), 0);
     if (count == SOCKET_ERROR && !WaitToRetry()) return false;
@@ -117,8 +154,35 @@ bool FtpDataConnection::SendAll(SOCKET data, ByteSpan bytes) {
 }
 
 // Follows a socket call that failed. False when that was a real error, or when we are told to stop.
-bool FtpDataConnection::WaitToRetry() {
+bool FtpDataConnection::Transfer::WaitToRetry() {
   if (WSAGetLastError() != WSAEWOULDBLOCK) return false;
   const HANDLE events[] = {m_stop.Handle(), m_ready.Handle()};
   return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
 }
+
+FtpDataConnection::FtpDataConnection(SOCKET control) : m_transfer(std::make_shared<Transfer>(control)) {}
+
+// The stop ends a wait for the socket, but not one for a local file on a share that has gone: the system is asked to
+// break that off too, and where it cannot, the thread is left to it.
+FtpDataConnection::~FtpDataConnection() {
+  m_transfer->LetGo();
+  if (!m_thread) return;
+  for (DWORD waited = 0; waited < kEndLimit; waited += kCancelPeriod) {
+    if (WaitForSingleObject(m_thread.get(), kCancelPeriod) != WAIT_TIMEOUT) return;
+    CancelSynchronousIo(m_thread.get());
+  }
+}
+
+std::optional<std::string> FtpDataConnection::PortCommand() const {
+  if (!m_transfer->Listener()) return std::nullopt;
+  const sockaddr_in address = AddressOf(m_transfer->Listener().Get(), getsockname);
+  const int port = ntohs(address.sin_port);
+  return Format("PORT %s,%d,%d", ReplaceAll(inet_ntoa(address.sin_addr), '.', ',').c_str(), port / 256, port % 256);
+}
+
+bool FtpDataConnection::Start(const FtpRequest& request, HWND window) {
+  m_thread = StartThread([transfer = m_transfer, request, window] { transfer->Run(request, window); });
+  return m_thread != nullptr;
+}
+
+uint64_t FtpDataConnection::BytesMoved() const { return m_transfer->BytesMoved(); }

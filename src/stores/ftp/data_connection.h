@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <memory>
 
 #include "framework/socket.h"
 #include "framework/thread.h"
@@ -12,7 +12,8 @@ class FtpDataConnection {
  public:
   // Listens on the control connection's local address, for its peer alone.
   explicit FtpDataConnection(SOCKET control);
-  // Breaks off a running transfer and waits for its thread.
+  // Breaks off a running transfer and waits a moment for its thread. One that is stuck in a file is left to finish
+  // alone: it keeps what it works with, and tells nobody.
   ~FtpDataConnection();
 
   // Nothing when no port could be had.
@@ -20,20 +21,11 @@ class FtpDataConnection {
 
   // At the end the window is posted WM_FTP_DATA_ENDED, whose wParam tells whether all went well.
   bool Start(const FtpRequest& request, HWND window);
-  uint64_t BytesMoved() const { return m_moved; }
+  uint64_t BytesMoved() const;
 
  private:
-  bool Transfer(const FtpRequest& request);
-  UniqueSocket AcceptServer();
-  bool ReceiveAll(SOCKET data, const FtpRequest& request);
-  bool SendFile(SOCKET data, CFile& file);
-  bool SendAll(SOCKET data, ByteSpan bytes);
-  bool WaitToRetry();
+  class Transfer;
 
-  const in_addr m_server;
-  CEvent m_stop;
-  CEvent m_ready{CEvent::Mode::kAutoReset};
-  UniqueSocket m_listener;
-  std::atomic<uint64_t> m_moved = 0;
+  std::shared_ptr<Transfer> m_transfer;
   UniqueHandle m_thread;
 };

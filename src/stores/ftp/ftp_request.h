@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,10 @@ struct FtpRequest {
   std::string status;
   std::vector<std::string> commands;
 
-  // Both are used on the data connection's thread. A sink that answers false fails the transfer.
+  // Both are used on the data connection's thread, which may outlive the session when a file hangs: they must own
+  // what they reach. A sink that answers false fails the transfer.
   std::function<bool(ByteSpan)> sink;
-  CFile* source = nullptr;
+  std::shared_ptr<CFile> source;
   std::optional<uint64_t> expectedSize;
 
   // The first command chooses the folder that the others act on, so its refusal ends the session.

@@ -21,6 +21,15 @@ FtpRequest InFolder(const std::string& folder, std::vector<std::string> commands
 
 bool AllAccepted(const std::optional<CZovFTPSession::Replies>& replies) { return replies && CheckReplies(*replies); }
 
+// For the data connection's thread, which may outlive the session. The draft must be closed once the session is over,
+// so that it can take its name; a thread that is stuck in it keeps it, and the draft is left.
+std::shared_ptr<CFile> SharedCopyOf(const CFile& file) {
+  HANDLE copy = nullptr;
+  const HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, file.Handle(), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) return nullptr;
+  return std::make_shared<CFile>(UniqueHandle(copy));
+}
+
 // The root is nothing but its separator, and keeps it.
 std::string WithoutSeparator(const std::string& folder) {
   return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
@@ -44,10 +53,10 @@ std::optional<CZovFTPSession::Replies> CZovFTPSession::Run(FtpRequest request) {
 }
 
 std::optional<std::string> CZovFTPSession::Receive(FtpRequest request) {
-  std::string data;
-  request.sink = [&data](ByteSpan bytes) { return data.append(AsText(bytes)).size() <= kLongestListing; };
+  const auto data = std::make_shared<std::string>();
+  request.sink = [data](ByteSpan bytes) { return data->append(AsText(bytes)).size() <= kLongestListing; };
   if (!Run(std::move(request))) return std::nullopt;
-  return data;
+  return std::move(*data);
 }
 
 std::optional<CZovFTPSession::Replies> CZovFTPSession::RunCommands(std::vector<std::string> commands,
@@ -123,8 +132,10 @@ bool CZovFTPSession::GetFile(const std::string& remotePath, const std::string& l
   FtpRequest request = InFolder(remote->folder, {"RETR " + remote->name}, "Getting file:\r\n" + remotePath);
   request.expectedSize = size;
   const auto download = [&](CFile& file) {
-    request.sink = [&file](ByteSpan bytes) { return file.Write(bytes); };
-    return Run(request).has_value();
+    const std::shared_ptr<CFile> target = SharedCopyOf(file);
+    if (!target) return false;
+    request.sink = [target](ByteSpan bytes) { return target->Write(bytes); };
+    return Run(std::exchange(request, {})).has_value();
   };
   // After a power cut a new file can be fetched again; one that it replaced cannot.
   return ReplaceFileWith(localPath, download, PathExists(localPath) ? Durability::kOnDisk : Durability::kCached);
@@ -145,8 +156,8 @@ bool CZovFTPSession::PutFile(const std::string& remotePath, const std::string& l
   std::optional<CFile> file = CFile::Open(localPath);
   if (!remote || !file) return false;
   FtpRequest request = InFolder(remote->folder, {"STOR " + remote->name}, "Putting file:\r\n" + remotePath);
-  request.source = &*file;
   request.expectedSize = file->Size();
+  request.source = std::make_shared<CFile>(std::move(*file));
   return Run(std::move(request)).has_value();
 }
 

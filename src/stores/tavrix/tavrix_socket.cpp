@@ -2,6 +2,7 @@
 
 #include "framework/path.h"
 #include "framework/text.h"
+#include "framework/watchdog.h"
 #include "imagekit/color.h"
 #include "imagekit/resize.h"
 #include "media/imaging/thumbnail_bitmap.h"
@@ -19,6 +20,28 @@ std::string CacheFolderOf(const std::string& server) {
 
 }  // namespace
 
+// A hidden window for the timer that notices a server's silence. The watchdog wants a window, and the one that the
+// results go to is the caller's.
+class CTavrixSocket::SilenceWatch : public CWnd {
+ public:
+  SilenceWatch(CTavrixSocket& client, std::chrono::milliseconds limit)
+      : m_client(client), m_watchdog(1, static_cast<UINT>(limit.count())) {
+    BindMessage(WM_TIMER, &SilenceWatch::OnTimer);
+    Create(HWND_MESSAGE, {.style = 0});
+  }
+
+  void Feed() { m_watchdog.Feed(Handle()); }
+  void Stop() { m_watchdog.Stop(Handle()); }
+
+ private:
+  void OnTimer(UINT_PTR) {
+    if (m_watchdog.Barks(Handle())) m_client.OnSilence();
+  }
+
+  CTavrixSocket& m_client;
+  CWatchdog m_watchdog;
+};
+
 template <class W, class L>
 bool CTavrixSocket::Notify(UINT message, W wParam, L lParam) {
   const unsigned request = m_requestNumber;
@@ -35,7 +58,16 @@ Kind CTavrixSocket::TakeReply() {
   return std::get<Kind>(std::exchange(m_reply, NoReply()));
 }
 
-CTavrixSocket::CTavrixSocket() { m_stopwatch.Start(true); }
+CTavrixSocket::CTavrixSocket() : m_silenceWatch(std::make_unique<SilenceWatch>(*this, kSilenceLimit)) {
+  m_stopwatch.Start(true);
+}
+
+CTavrixSocket::~CTavrixSocket() = default;
+
+void CTavrixSocket::SetSilenceLimit(std::chrono::milliseconds limit) {
+  Disconnect();
+  m_silenceWatch = std::make_unique<SilenceWatch>(*this, limit);
+}
 
 bool CTavrixSocket::ListStills(const CTavrixQuery& query, HWND window) {
   Begin(window);
@@ -45,12 +77,14 @@ bool CTavrixSocket::ListStills(const CTavrixQuery& query, HWND window) {
   m_recordIndex = m_recordBytes = 0;
   m_kindWord = listing->kindWord;
   m_cache.SetFolder(CacheFolderOf(query.GetServer()));
+  WatchSilence();
   return ConnectToServer(query.GetServer(), listing->command, ListReply());
 }
 
 bool CTavrixSocket::QueryResolution(const std::string& server, bool ofThumbnails, HWND window) {
   Begin(window);
   m_resolutionMessage = ofThumbnails ? WM_TAVRIX_RESOLUTION_TN : WM_TAVRIX_RESOLUTION;
+  WatchSilence();
   return ConnectToServer(server, ResolutionCommand(ofThumbnails), ResolutionReply());
 }
 
@@ -78,6 +112,7 @@ void CTavrixSocket::RetryImageRequest() {
 
 void CTavrixSocket::Disconnect() {
   Close();
+  EndWatch();
   ++m_requestNumber;
   m_reply = NoReply();
   m_fetch.reset();
@@ -115,14 +150,30 @@ void CTavrixSocket::Abandon() {
   if (wasFetching) Notify(WM_TAVRIX_NO_IMAGE);
 }
 
+// A connection that could not be made is not reported, so the watch begins once it has been.
+void CTavrixSocket::WatchSilence() { m_watchesSilence = true; }
+
+void CTavrixSocket::EndWatch() {
+  m_silenceWatch->Stop();
+  m_watchesSilence = false;
+}
+
+void CTavrixSocket::OnSilence() {
+  Disconnect();
+  Notify(WM_TAVRIX_FELL_SILENT);
+}
+
 void CTavrixSocket::OnConnect(int error) {
-  if (error == 0) Send(AsBytes(m_command));
+  if (error != 0) return;
+  if (m_watchesSilence) m_silenceWatch->Feed();
+  Send(AsBytes(m_command));
 }
 
 void CTavrixSocket::OnReceive() {
   uint8_t block[kBlockSize];
   ByteReader packet(Receive(block));
   if (packet.Remaining() == 0) return;
+  if (m_watchesSilence) m_silenceWatch->Feed();
   try {
     std::visit([&](auto& reply) { Parse(reply, packet); }, m_reply);
   } catch (const std::exception&) {
@@ -136,6 +187,7 @@ void CTavrixSocket::Parse(NoReply& reply, ByteReader& packet) { reply.Feed(packe
 void CTavrixSocket::Parse(ResolutionReply& reply, ByteReader& packet) {
   if (!reply.Feed(packet)) return;
   const imagekit::Size size = TakeReply<ResolutionReply>().Size();
+  EndWatch();
   Notify(m_resolutionMessage, size.width, size.height);
 }
 
@@ -148,7 +200,7 @@ void CTavrixSocket::Parse(ListReply& reply, ByteReader& packet) {
 void CTavrixSocket::QueryNextRecord() {
   const bool goesOn = m_recordIndex < m_records.size();
   m_stopwatch.KeepLogOpen(goesOn);
-  if (!goesOn) return;
+  if (!goesOn) return EndWatch();
   const CTavrixFileInfo& listed = m_records[m_recordIndex];
   SendCommand(RecordCommand(listed.id, m_kindWord), RecordReply(listed));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <variant>
 
 #include "framework/socket.h"
@@ -21,6 +23,7 @@
 //   WM_TAVRIX_UPDATE_IMAGE     the same
 //   WM_TAVRIX_UPDATE_DONE
 //   WM_TAVRIX_RESOLUTION(_TN)  width; height
+//   WM_TAVRIX_FELL_SILENT      a listing or a resolution query has heard nothing for the silence limit, and has ended
 //
 // A handler may disconnect or begin another request: nothing more of the former one follows. A request answers whether
 // it is under way. A connection that fails later is not reported.
@@ -28,8 +31,13 @@ class CTavrixSocket : private CAsyncSocket {
  public:
   static constexpr uint16_t kPort = 5680;
   static constexpr size_t kBlockSize = 8192;
+  static constexpr std::chrono::seconds kSilenceLimit{30};
 
   CTavrixSocket();
+  ~CTavrixSocket() override;
+
+  // For the requests that follow.
+  void SetSilenceLimit(std::chrono::milliseconds limit);
 
   // The names, then each record and its thumbnail in turn.
   bool ListStills(const CTavrixQuery& query, HWND window);
@@ -60,6 +68,7 @@ class CTavrixSocket : private CAsyncSocket {
     Step next = Step::kHeader;
   };
   using Reply = std::variant<NoReply, ListReply, RecordReply, ImageReply, ResolutionReply, UploadReply>;
+  class SilenceWatch;
 
   void OnConnect(int error) override;
   void OnReceive() override;
@@ -70,6 +79,10 @@ class CTavrixSocket : private CAsyncSocket {
   void SendCommand(const std::string& command, Reply awaited);
   bool StartFetch(Fetch fetch, HWND window);
   void Abandon();
+  // For a listing or a resolution query, from the time that the server can first be heard.
+  void WatchSilence();
+  void EndWatch();
+  void OnSilence();
 
   // False when the request has ended meanwhile, or the window is gone.
   template <class W = WPARAM, class L = LPARAM>
@@ -94,6 +107,8 @@ class CTavrixSocket : private CAsyncSocket {
 
   HWND m_window = nullptr;
   unsigned m_requestNumber = 0;
+  std::unique_ptr<SilenceWatch> m_silenceWatch;
+  bool m_watchesSilence = false;
   std::string m_command;
   Reply m_reply;
 

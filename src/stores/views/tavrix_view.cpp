@@ -35,6 +35,7 @@ CQuorvaneTavrixView::CQuorvaneTavrixView(CQuorvaneDoc& document) : CRecordListVi
   BindMessage(WM_TAVRIX_LIST_DONE, &View::OnListDone);
   BindMessage(WM_TAVRIX_RECORD, &View::OnRecordReceived);
   BindMessage(WM_TAVRIX_THUMBNAIL, &View::OnThumbnailReceived);
+  BindMessage(WM_TAVRIX_FELL_SILENT, &View::OnListingFellSilent);
   BindCommands({ID_COPY, ID_PASTE, ID_DELETE, ID_RENAME}, &View::OnIgnoredCommand);
 
   BindCommand(ID_NEW_FOLDER, &View::OnNewFolder);
@@ -103,6 +104,11 @@ void CQuorvaneTavrixView::OnRecordReceived(const CTavrixFileInfo& record) { Appe
 
 void CQuorvaneTavrixView::OnThumbnailReceived(UniqueBitmap& bitmap, int index) {
   if (IThumbnailPane* const pane = Frame().GetImageView()) pane->SetItemBitmap(std::move(bitmap), index);
+}
+
+// What has come stays listed.
+void CQuorvaneTavrixView::OnListingFellSilent() {
+  ShowMessage("Could not list the whole folder, the Tavrix stopped answering", MB_ICONEXCLAMATION);
 }
 
 std::string CQuorvaneTavrixView::CellText(const TavrixRow& row, int column) const {

@@ -44,6 +44,7 @@ class CQuorvaneTavrixView final : public CRecordListView<TavrixRow> {
   void OnListDone();
   void OnRecordReceived(const CTavrixFileInfo& record);
   void OnThumbnailReceived(UniqueBitmap& bitmap, int index);
+  void OnListingFellSilent();
   void OnIgnoredCommand() {}
   void OnDestroy();
 

@@ -58,6 +58,7 @@ class Listener : public CWnd {
       case WM_TAVRIX_UPDATE_DONE: return "done";
       case WM_TAVRIX_RESOLUTION: return "full " + std::to_string(wParam) + 'x' + std::to_string(lParam);
       case WM_TAVRIX_RESOLUTION_TN: return "small " + std::to_string(wParam) + 'x' + std::to_string(lParam);
+      case WM_TAVRIX_FELL_SILENT: return "silent";
       default: return {};
     }
   }
@@ -220,6 +221,35 @@ TEST_F(TavrixSocketTest, BytesBehindAReplyChangeNothingAndAFloodIsCutOff) {
   ASSERT_TRUE(client.QueryResolution(server.Address(), false, window.Handle()));
   WaitForHangUp();
   EXPECT_THAT(window.events, ElementsAre("full 4x3"));
+}
+
+TEST_F(TavrixSocketTest, ListingThatFallsSilentEndsWithWhatHasCome) {
+  constexpr std::chrono::milliseconds kLimit(300);
+  client.SetSilenceLimit(kLimit);
+  // The first thumbnail is cached once it has come.
+  const std::pair<Mishap, std::vector<std::string>> kStops[] = {
+      {{"DBList", Mishap::kStall, 3}, {"silent"}},
+      {{"ReceiveImage RGBA STILL TN 42", Mishap::kDrop, 20}, {"list", "record first", "silent"}},
+      {{"DBQuery 43", Mishap::kStall, 5}, {"list", "record first", "thumbnail 0", "silent"}},
+      {{"ReceiveImage RGBA STILL TN 43", Mishap::kStall, 20},
+       {"list", "record first", "thumbnail 0", "record second", "silent"}},
+  };
+  for (const auto& [mishap, events] : kStops) {
+    server.Arrange(mishap);
+    List();
+    EXPECT_EQ(EventsUpTo("silent"), events) << mishap.command;
+    WaitForHangUp();
+  }
+  server.Arrange({"ResolutionQuery", Mishap::kStall, 4});
+  ASSERT_TRUE(client.QueryResolution(server.Address(), false, window.Handle()));
+  EXPECT_EQ(EventsUpTo("silent"), std::vector<std::string>{"silent"});
+
+  // Neither a listing that has ended nor a connection that was never made is watched any longer.
+  EXPECT_EQ(ListWhole(), kWholeListing);
+  CTavrixSocket refused;
+  refused.SetSilenceLimit(kLimit);
+  ASSERT_TRUE(refused.ListStills({.listKind = 3, .server = "127.0.0.9"}, window.Handle()));
+  EXPECT_FALSE(WaitUntil([&] { return !window.events.empty(); }, std::chrono::seconds(1)));
 }
 
 TEST_F(TavrixSocketTest, DropAnywhereLeavesTheClientUsable) {

@@ -1,3 +1,4 @@
+#include <tlhelp32.h>
 // Between a server and the host, the local disk or another server.
 #include "browser/document/clipboard_blocks.h"
 #include "framework/clipboard.h"
@@ -195,4 +196,38 @@ TEST_F(OrrelanTest, APasteThatCannotBeDoneUploadsNothing) {
     EXPECT_EQ(Answer(), "Failure copying " + path);
   }
   EXPECT_THAT(machine.Commands(), testing::Each(testing::Not(testing::StartsWith("STOR"))));
+}
+
+// A local file that hangs, as one on a share that has gone does. Neither Cancel nor closing the browser waits for it,
+// and the transfer's thread finishes alone once the file answers.
+TEST_F(OrrelanTest, AnUploadThatHangsInItsFileIsLeftToFinishAlone) {
+  const ScratchFolder elsewhere;  // the browser's own folder would look into it too
+  elsewhere.Run("mkfifo hangs.dat");
+  const std::vector<std::string> paths = {elsewhere / "hangs.dat"};
+  // With both ends held, reads wait; once they are let go, the readers find the end.
+  UniqueHandle bothEnds(CreateFile(paths[0].c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+  ASSERT_NE(bothEnds.get(), INVALID_HANDLE_VALUE);
+  std::atomic<int> dataConnections = 0;
+  machine.On("STOR", [&](MachineConnection& client) {
+    if (client.Reply("150 Send it.") && client.OpenData()) ++dataConnections;
+  });
+  const std::pair<const char*, std::function<void()>> waysOut[] = {
+      {"Cancel", [&] { CancelAt("STOR hangs.dat"); }},
+      {"closing", [&] { host.Start([this] { host.CloseFrames(); }); }},
+  };
+  for (const auto& [way, leave] : waysOut) {
+    Show(shows);
+    Offer(host, {{CF_HDROP, BuildDropFiles(paths)}});
+    List().Choose({}, "Paste");
+    ui::Await("the data connection", [&, expected = dataConnections + 1] { return dataConnections == expected; });
+    leave();
+    ui::WaitUntilIdle();
+    const auto isTransfer = [](HWND window) { return GetDlgItem(window, IDC_FTP_CANCEL) != nullptr; };
+    EXPECT_EQ(std::ranges::count_if(ui::VisibleWindows(), isTransfer), 0) << way;
+  }
+  EXPECT_THAT(host.Frames(), IsEmpty());
+  bothEnds.reset();  // the module must now be free to unload
+  elsewhere.Run("rm hangs.dat");
 }

@@ -85,6 +85,16 @@ TEST_F(TavrixListingTest, StalledListingEndsWithTheFolderOrTheBrowser) {
   }
 }
 
+// The client's own tests shorten the silence; here it takes its full 30 s.
+TEST_F(TavrixListingTest, AListingThatFallsSilentSaysSoAndKeepsWhatHasCome) {
+  server.Arrange({"ReceiveImage RGBA STILL TN 10", Mishap::kStall, 100});
+  OpenStore();
+  EXPECT_EQ(ui::AnswerMessageBox(), "Could not list the whole folder, the Tavrix stopped answering");
+  EXPECT_THAT(List().Names(), ElementsAre(".9", ".10"));
+  EXPECT_THAT(Pane().Names(), ElementsAre(".9", ".10"));
+  WaitForConnections(0);
+}
+
 TEST_F(TavrixListingTest, BrowserClosesWhileRecordsPourIn) {
   for (int number = 100; number < 190; ++number) server.Put({Format(".%d", number), picture});
   server.SplitReplies(2000, std::chrono::milliseconds(5));
