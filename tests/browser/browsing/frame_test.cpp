@@ -92,7 +92,8 @@ std::vector<std::string> NamesIn(const standin::Scene& scene) {
 TEST_F(Frame, ClosingTakesOurObjectsOutOfEverySceneThatAnswers) {
   standin::Scene scene = standin::TitleScene("Title");
   for (int number = 1; number <= 6; ++number)
-    scene.nodes.push_back({.type = standin::kPrimitiveNode, .name = Format("Ours %d", number), .kind = "AVIBackground"});
+    scene.nodes.push_back(
+        {.type = standin::kPrimitiveNode, .name = Format("Ours %d", number), .kind = "AVIBackground"});
   scene.nodes.push_back({.type = standin::kPrimitiveNode, .name = "Foreign"});
   const std::vector<std::string> all = NamesIn(scene), others{"Title", "Foreign"};
 
