@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "framework/ansi.h"
 #include "framework/path.h"
@@ -135,6 +136,34 @@ std::optional<std::pair<DWORD, uint64_t>> IdentityOf(const std::string& path) {
   return std::pair(info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow));
 }
 
+// A draft that this thread has handed to a library and not yet taken back, innermost first. A library that replaces
+// one of them by its name in turn writes it where it lies: a rename over a draft that we hold would fail, and a draft
+// of a draft is named after no file that a later replace clears.
+class LentDraft {
+ public:
+  explicit LentDraft(const std::string& path) : m_path(path), m_outer(std::exchange(s_innermost, this)) {}
+  LentDraft(const LentDraft&) = delete;
+  LentDraft& operator=(const LentDraft&) = delete;
+  ~LentDraft() { s_innermost = m_outer; }
+
+  static bool Includes(const std::string& path) {
+    for (const LentDraft* draft = s_innermost; draft; draft = draft->m_outer)
+      if (IsSameFile(path, draft->m_path)) return true;
+    return false;
+  }
+
+ private:
+  static thread_local inline const LentDraft* s_innermost = nullptr;
+
+  const std::string& m_path;
+  const LentDraft* const m_outer;
+};
+
+bool Lend(const std::string& draft, const std::function<bool(const std::string& draft)>& write) {
+  const LentDraft lent(draft);
+  return write(draft);
+}
+
 }  // namespace
 
 int64_t ToUnixTime(FILETIME time) {
@@ -252,8 +281,9 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>&
 }
 
 bool ReplaceFileByName(const std::string& path, const std::function<bool(const std::string& draft)>& write) {
+  if (LentDraft::Includes(path)) return write(path);
   return Replace(path, Durability::kOnDisk, GENERIC_READ,
-                 [&](Draft& draft) { return write(draft.Path()) && draft.ReopenForWriting(); });
+                 [&](Draft& draft) { return Lend(draft.Path(), write) && draft.ReopenForWriting(); });
 }
 
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability) {

@@ -98,7 +98,9 @@ enum class Durability {
 bool ReplaceFileWith(const std::string& path, const std::function<bool(CFile&)>& write,
                      Durability durability = Durability::kOnDisk);
 bool ReplaceFileWith(const std::string& path, ByteSpan contents, Durability durability = Durability::kOnDisk);
-// The same for a library that insists on creating the file itself.
+// The same for a library that insists on creating the file itself. The draft that it is given already exists. Should
+// `write` replace that draft by its name in turn, the inner replace writes it in place, and only the outer one makes it
+// whole or deletes it.
 bool ReplaceFileByName(const std::string& path, const std::function<bool(const std::string& draft)>& write);
 // True when the file is gone, or was never there. A read-only file stays, and so does one that others keep open.
 bool EnsureFileGone(const std::string& path);

@@ -51,6 +51,46 @@ TEST(ReplaceFileWith, ClearsOnlyTheDraftsOfDeadWriters) {
   EXPECT_EQ(folder.Run("LC_ALL=C ls -A | xargs echo; cat a.tms"), "a.tms ~bc0-0.tmp\nnewer");
 }
 
+namespace {
+
+// As a library writes a file by its name: created anew, keeping writers out, and closed before it returns.
+bool WriteAsALibrary(const std::string& name, std::string_view text) {
+  const UniqueHandle file(NullIfInvalid(CreateFile(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr)));
+  DWORD written = 0;
+  return file && WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace
+
+// A library that is handed a draft may replace that file by its name in turn, here inside the replace of another file.
+// It writes the draft where it lies, which only the outer replace makes whole or deletes, and leaves no draft of a
+// draft that no later replace would look for.
+TEST(ReplaceFileByName, ADraftThatIsReplacedByNameAgainIsWrittenInPlace) {
+  const ScratchFolder folder;
+  folder.Write("a.matte.avi", "old matte");
+  folder.Write("a.avi", "old clip");
+  for (const bool whole : {false, true}) {
+    std::string seen;
+    const auto writeInPlace = [&](const std::string& draft, std::string_view text) {
+      return ReplaceFileByName(draft, [&](const std::string& name) {
+        seen += folder.Run("ls -A | grep -c '^~bc.*\\.tmp$'") + (name == draft ? "in place\n" : "beside\n");
+        return whole && WriteAsALibrary(name, text);
+      });
+    };
+    EXPECT_EQ(ReplaceFileByName(folder / "a.matte.avi",
+                                [&](const std::string& matte) {
+                                  return ReplaceFileByName(folder / "a.avi", [&](const std::string& clip) {
+                                    return writeInPlace(clip, "new clip") && writeInPlace(matte, "new matte");
+                                  });
+                                }),
+              whole);
+    EXPECT_EQ(seen, whole ? "2\nin place\n2\nin place\n" : "2\nin place\n");
+    EXPECT_EQ(folder.Run("ls -A | xargs echo; cat a.avi a.matte.avi"),
+              whole ? "a.avi a.matte.avi\nnew clipnew matte" : "a.avi a.matte.avi\nold clipold matte");
+  }
+}
+
 TEST(EnsureFileGone, DeletesOnlyWhatNobodyHoldsOrProtects) {
   const ScratchFolder folder;
   EXPECT_TRUE(EnsureFileGone(folder / "never.avi"));

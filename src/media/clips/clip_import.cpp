@@ -154,6 +154,12 @@ Drafts WriteDrafts(const ImageSequence& sequence, const std::string& clipDraft, 
   return drafts;
 }
 
+// A file that no replace may touch.
+bool IsFixed(const std::string& path) {
+  const std::optional<FileStatus> status = GetFileStatus(path);
+  return status && (status->attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+}
+
 }  // namespace
 
 std::optional<std::string> ImportSequence(const ImageSequence& sequence, const std::string& clipPath,
@@ -174,8 +180,9 @@ std::optional<std::string> ImportSequence(const ImageSequence& sequence, const s
     });
     return clipHasName && drafts.matteIsWhole;
   });
-  // An older matte that can be neither replaced nor removed would be laid on the new clip, so nothing is begun.
-  if (!matteMayGo) return "Failure removing old matte.avi file";
+  // An older matte that can be neither replaced nor removed would be laid on the new clip, so nothing is begun. Where
+  // the matte's draft could not be made, the clip's could not be either.
+  if (!matteMayGo) return IsFixed(mattePath) ? "Failure removing old matte.avi file" : "Failure creating avi file";
   if (!clipMayGo) return "Failure creating avi file";
   std::optional<std::string> failure = drafts.failure;
   if (clipTakesName && !clipHasName) failure = failure.value_or("Failure creating avi file");

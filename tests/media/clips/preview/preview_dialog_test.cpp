@@ -1,5 +1,7 @@
 #include <dlgs.h>
 
+#include <cstdio>
+
 #include "framework/file.h"
 #include "framework/text.h"
 #include "module/host/application.h"
@@ -80,6 +82,14 @@ class PreviewTest : public ModuleTest {
     PreviewNothing();
     Import("a00001.tga", "a99999.tga");
     Answer("Save As", "clip");
+  }
+  // The clip's draft is there before its first frame, which is written once the second file is looked for.
+  static void AwaitTheFirstFrame(HWND progress) {
+    ui::Await("the first frame", [progress] {
+      const std::string status = ui::Text(GetDlgItem(progress, IDC_IMPORT_STATUS));
+      int number = 0;
+      return std::sscanf(status.c_str(), "Importing frame %d", &number) == 1 && number >= 2;
+    });
   }
   // 300 frames of 1280 x 720, which take seconds to export as Targa files.
   void WriteLongClip() { RunFfmpeg(folder, "-f lavfi -i testsrc2=s=1280x720:r=30 -frames:v 300 -c:v mjpeg run.avi"); }
@@ -259,7 +269,7 @@ TEST_F(PreviewTest, ImportsASequenceAndRefusesWhatIsNone) {
 TEST_F(PreviewTest, ClosingTheBrowserEndsAnImportAndKeepsItsFrames) {
   StartALongImport();
   const HWND progress = ui::WaitForWindow("AVI Import Progress");
-  ui::Await("the clip", [&] { return HasDrafts(); });
+  AwaitTheFirstFrame(progress);
   host.Run([&] {
     EXPECT_THAT(ui::Text(GetDlgItem(progress, IDC_IMPORT_STATUS)), testing::EndsWith(" of 99999"));
     RedrawWindow(progress, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -279,8 +289,7 @@ TEST_F(PreviewTest, AnImportThatIsEndedKeepsTheClipThatItWasToReplace) {
   StartALongImport();
   EXPECT_EQ(ui::AnswerMessageBox(IDYES),
             folder / "clip.avi\n" + folder / "clip.matte.avi\nalready exist.\nDo you want to replace them?");
-  ui::WaitForWindow("AVI Import Progress");
-  ui::Await("the clip", [&] { return HasDrafts(); });
+  AwaitTheFirstFrame(ui::WaitForWindow("AVI Import Progress"));
   host.CloseFrames();
   ui::WaitUntilIdle();
   EXPECT_EQ(folder.Run("md5sum clip.avi clip.matte.avi"), before);
