@@ -118,7 +118,7 @@ TEST_F(ControlsTest, TheBrowserLivesInTheSystemsContainerAgainAndAgain) {
 
     host.Run([window] { DestroyWindow(window); });
     EXPECT_EQ(host.References(), 0);
-    EXPECT_TRUE(WaitUntil([this] { return host.UnloadPlugin(); }));
+    EXPECT_TRUE(UnloadModule());
   }
 }
 

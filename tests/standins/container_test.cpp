@@ -41,7 +41,7 @@ TEST_F(ContainerTest, ServesThePluginWithAndWithoutASite) {
     host.EditProperties();
     EXPECT_THAT(ui::DismissEverything(), testing::IsEmpty());
     EXPECT_GT(host.References(), 0);
-    EXPECT_TRUE(host.UnloadPlugin());
+    EXPECT_TRUE(UnloadModule());
   }
 }
 

@@ -145,7 +145,7 @@ class Rounds : public OrrelanTest {
   void Unload() {
     CloseBrowser();
     host.CloseMessage();
-    ui::Await("the module to unload", [this] { return host.UnloadPlugin(); });
+    ASSERT_TRUE(UnloadModule()) << "the module stays loaded";
     EXPECT_EQ(host.References(), 0);
     host.ClearCalls();
     host.ClearImports();
@@ -161,7 +161,7 @@ TEST_F(Rounds, LeaveNothingBehind) {
   const int rounds = wanted ? atoi(wanted) : 3;
   Footprint warm, last;
   for (int round = 1; round <= rounds; ++round) {
-    PlayRound();
+    ASSERT_NO_FATAL_FAILURE(PlayRound()) << "round " << round;
     last = host.Run(MeasureFootprint);
     Print(round, last);
     if (round == kWarmUpRounds) warm = last;

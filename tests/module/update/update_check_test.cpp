@@ -89,7 +89,7 @@ TEST_F(UpdateCheck, AtStartUpIsSilentWithoutNewsAndObeysTheOption) {
   OpenBrowser();
   EXPECT_THAT(page.Requests(), SizeIs(1));
 
-  ASSERT_TRUE(WaitUntil([this] { return host.UnloadPlugin(); }));
+  ASSERT_TRUE(UnloadModule());
   standin::WriteSetting("CheckAtStartup", 0);
   OpenBrowser();
   EXPECT_THAT(page.Requests(), SizeIs(1));
@@ -240,7 +240,7 @@ TEST_F(Update, AFailedDownloadIsReportedInCheckNowAlone) {
   EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kFailed)) << "no server";
   EXPECT_THAT(CheckNow(IDNO), ElementsAre(kQuestion));
 
-  ASSERT_TRUE(WaitUntil([this] { return host.UnloadPlugin(); }));
+  ASSERT_TRUE(UnloadModule());
   LoadPlugin();
   host.PickMenuItem(standin::kBrowserMenuItem);
   EXPECT_EQ(ui::AnswerMessageBox(IDYES), kQuestion);

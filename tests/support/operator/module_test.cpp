@@ -2,6 +2,13 @@
 
 using testing::IsEmpty;
 
+namespace {
+
+// A worker that was asked to stop ends within moments even on a crowded machine.
+constexpr std::chrono::seconds kUnloadingPatience(5);
+
+}  // namespace
+
 ModuleTest::ModuleTest() {
   [[maybe_unused]] static const bool registered = (standin::RegisterModule(standin::ModulePath()), true);
   standin::ClearSettings();
@@ -12,8 +19,7 @@ void ModuleTest::TearDown() {
   host.RestoreMembers();
   host.Start([this] { host.CloseFrames(); });
   EXPECT_THAT(ui::DismissEverything(), IsEmpty()) << "message boxes while the browser closed";
-  host.UnloadPlugin();
-  EXPECT_TRUE(WaitUntil([this] { return host.UnloadPlugin(); }, std::chrono::seconds(10))) << "the module stays loaded";
+  EXPECT_TRUE(UnloadModule()) << "the module stays loaded";
   EXPECT_EQ(host.References(), 0) << "references on the host's objects";
   EXPECT_THAT(host.Violations(), IsEmpty());
   if (!expectsModuleFailures) {
@@ -48,6 +54,10 @@ void ModuleTest::CloseBrowser() {
   const HWND frame = Browser();
   ui::Close(frame);
   ui::WaitUntilClosed(frame);
+}
+
+bool ModuleTest::UnloadModule() {
+  return WaitUntil([this] { return host.UnloadPlugin(); }, kUnloadingPatience);
 }
 
 HWND ModuleTest::Browser() {

@@ -26,6 +26,10 @@ class ModuleTest : public testing::Test {
   // With the settings just as they are.
   HWND ReopenBrowser();
   void CloseBrowser();
+  // Unloads the plug-in and answers whether the module leaves the process within a few seconds, as a host that frees
+  // unused libraries again later sees it: a worker that the module left to finish alone keeps it loaded until the
+  // worker ends. A leaked reference or a worker that never ends keeps it for good.
+  [[nodiscard]] bool UnloadModule();
 
   // Of the newest browser.
   HWND Browser();

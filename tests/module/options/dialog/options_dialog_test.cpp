@@ -168,7 +168,7 @@ TEST_F(OptionsDialog, APasswordWithCaretsSurvivesASaveALoadAndALogin) {
   Finish(IDOK);
   EXPECT_THAT(StoredText("FTPConnection_0"), Not(HasSubstr("cret")));
 
-  ASSERT_TRUE(host.UnloadPlugin());
+  ASSERT_TRUE(UnloadModule());
   Open("FTP");
   Rows().DoubleClick("Real");
   ui::Click(ui::WaitForWindow("FTP Connection"), IDC_CONNECTION_TEST);
