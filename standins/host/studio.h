@@ -79,6 +79,7 @@ struct Studio {
   std::atomic<HWND> canvasView = nullptr;
   std::vector<FrameBuffer> frameBuffers{2};
   std::vector<Import> imports;
+  Picture spareImport;  // the memory of a picture that ClearImports took away
 
   std::set<std::string> objectKinds;
   std::vector<MenuRegistration> menuItems;
