@@ -53,8 +53,8 @@ void MeasureRenders(const std::string& what, const std::string& clip) {
 
   const ProcessLoad before = CurrentProcessLoad();
   const bench::Timer timer;
-  bench::ReportAmount(what + ": memory", bench::PeakMemoryGrowth([&] { RenderFrames(host, Cycle(1000, 30)); }),
-                      "MiB", 16);
+  bench::ReportAmount(what + ": memory", bench::PeakMemoryGrowth([&] { RenderFrames(host, Cycle(1000, 30)); }), "MiB",
+                      16);
   bench::ReportAmount(what + ": time", timer.Seconds(), "s", 0);
   const ProcessLoad after = CurrentProcessLoad();
   ASSERT_GT(before.handles, 0);
@@ -124,11 +124,12 @@ TEST(Background, IsScrubbedForwardsAndBack) {
   const std::string clip = folder / "clip.avi";
 
   const int count = static_cast<int>(ScrubbedFrames().size());
-  const double ffmpeg = bench::BestOf(3, [&] {
-    folder.Run("ffmpeg -v error -nostdin -threads 1 -filter_threads 1 -filter_complex_threads 1 -stream_loop 1 -i "
-               "clip.avi -stream_loop 1 -i clip.matte.avi -filter_complex '[1]format=gray[a];[0][a]alphamerge' "
-               "-frames:v " + std::to_string(count) + " -pix_fmt bgra -f null -");
-  });
+  const std::string merge =
+      "ffmpeg -v error -nostdin -threads 1 -filter_threads 1 -filter_complex_threads 1 -stream_loop 1 -i clip.avi "
+      "-stream_loop 1 -i clip.matte.avi -filter_complex '[1]format=gray[a];[0][a]alphamerge' -pix_fmt bgra -f null "
+      "-frames:v " +
+      std::to_string(count) + " -";
+  const double ffmpeg = bench::BestOf(3, [&] { folder.Run(merge); });
   const double grabs = GrabFromOpenClip(clip);
   const double blocks = Scrub(clip, false);
   const double files = Scrub(clip, true);

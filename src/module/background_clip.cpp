@@ -105,8 +105,7 @@ void Serve(BackgroundClip::Exchange& exchange) {
   while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
     exchange.answer.reset();
     // The clip may be damaged in a way that its first frames did not show.
-    if (!GuardQuietly([&] { exchange.answer = clip.Grab(exchange.request, std::move(exchange.spare)); }))
-      clip.Close();
+    if (!GuardQuietly([&] { exchange.answer = clip.Grab(exchange.request, std::move(exchange.spare)); })) clip.Close();
     exchange.answered.Set();
   }
 }
@@ -134,4 +133,3 @@ void BackgroundClip::GiveBack(Image frame) {
   const std::scoped_lock turn(m_turn);
   m_exchange->spare = std::move(frame).TakePixels();
 }
-

@@ -134,10 +134,9 @@ void CanvasWindow::Paint(HDC dc) {
   bool staged = false;
   {
     const auto lock = m_studio->Lock();
-    if (const std::shared_ptr<Stage>& stage = m_studio->Canvas(); (staged = stage != nullptr)) {
-      if (m_painted) *m_painted = *stage;
-      else m_painted.emplace(*stage);
-    }
+    const std::shared_ptr<Stage>& stage = m_studio->Canvas();
+    if (stage) m_painted = *stage;
+    staged = stage != nullptr;
   }
   Picture::Draw(view.right, view.bottom, [&](HDC buffer) {
     const Layout layout(view);

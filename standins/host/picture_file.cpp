@@ -38,8 +38,10 @@ void DecodeTarga(ByteSpan file, Picture& into) {
     throw std::runtime_error("Not a true-colour Targa file");
   const std::string_view format = depth == 32 ? "BGRA" : "BGR";
   const size_t size = format.size() * width * height;
-  if (type == kTargaPlain) into.AssignBytes(width, height, format, reader.Take(size));
-  else into.AssignBytes(width, height, format, UnpackTarga(reader, format.size(), size));
+  if (type == kTargaPlain)
+    into.AssignBytes(width, height, format, reader.Take(size));
+  else
+    into.AssignBytes(width, height, format, UnpackTarga(reader, format.size(), size));
   if (!(descriptor & kTargaTopDown)) into.Flip();
 }
 
@@ -143,8 +145,10 @@ void LoadPictureInto(const std::string& path, Picture& into) {
   if (!opened || size > 256 << 20) throw std::runtime_error("Cannot read " + path);
   file.resize(size);
   if (!opened->ReadAt(0, file)) throw std::runtime_error("Cannot read " + path);
-  if (HasExtension(path, ".tga")) DecodeTarga(file, into);
-  else into = Decode(file);
+  if (HasExtension(path, ".tga"))
+    DecodeTarga(file, into);
+  else
+    into = Decode(file);
 }
 
 bool SavePicture(const Picture& picture, const std::string& path, std::string format) {

@@ -157,8 +157,10 @@ TEST_F(RenderTest, EachRenderFollowsTheClipItsMatteAndTheCallingThread) {
   };
   for (size_t step = 0; step < std::size(steps); ++step) {
     steps[step].change();
-    if (step % 2) host.Render(steps[step].frame);
-    else renderOnItsOwnThread(steps[step].frame);
+    if (step % 2)
+      host.Render(steps[step].frame);
+    else
+      renderOnItsOwnThread(steps[step].frame);
     EXPECT_EQ(middle(), steps[step].pixel) << "step " << step;
   }
   host.Show({});
