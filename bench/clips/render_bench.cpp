@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kWidth = 720, kHeight = 486, kFrames = 150;
-// A Targa file of a frame: its header, the pixels and its footer.
-constexpr size_t kTargaBytes = 18 + kWidth * kHeight * 4 + 26;
+// A Targa file of a frame: its header and the pixels.
+constexpr size_t kTargaBytes = 18 + kWidth * kHeight * 4;
 
 void WriteClipWithMatte(const ScratchFolder& folder, int frames) {
   const std::string source = "ffmpeg -v error -nostdin -f lavfi -i testsrc2=s=720x486:r=30,";

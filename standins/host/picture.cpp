@@ -97,8 +97,13 @@ Picture Picture::Flipped() const {
 }
 
 void Picture::Flip() {
-  for (auto top = pixels.begin(), bottom = pixels.end(); bottom - top > width; top += width, bottom -= width)
-    std::swap_ranges(top, top + width, bottom - width);
+  std::vector<uint32_t> row(width);
+  for (uint32_t *top = pixels.data(), *bottom = top + pixels.size() - width; top < bottom;
+       top += width, bottom -= width) {
+    std::copy_n(top, width, row.data());
+    std::copy_n(bottom, width, top);
+    std::copy_n(row.data(), width, bottom);
+  }
 }
 
 Picture Picture::Scaled(int newWidth, int newHeight) const {

@@ -1,6 +1,6 @@
 #include "media/clips/scene_background.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "framework/file.h"
 #include "framework/text.h"
@@ -37,11 +37,17 @@ void InvertAlpha(Image& frame) {
   for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = imagekit::kOpaque - bytes[i];
 }
 
+// Whole rows at a time: a swap byte by byte would cost as much as writing the file.
 void TurnRowsOver(Image& frame) {
   const size_t stride = frame.Stride();
+  Bytes row(stride);
   uint8_t* top = frame.Pixels().data();
   uint8_t* bottom = top + stride * (frame.Height() - 1);
-  for (; top < bottom; top += stride, bottom -= stride) std::swap_ranges(top, top + stride, bottom);
+  for (; top < bottom; top += stride, bottom -= stride) {
+    std::memcpy(row.data(), top, stride);
+    std::memcpy(top, bottom, stride);
+    std::memcpy(bottom, row.data(), stride);
+  }
 }
 
 // A 32-bit Targa file holds blue, green, red and alpha rows bottom-up: the frame's own bytes, once its rows are turned
