@@ -62,19 +62,15 @@ void MeasureRenders(const std::string& what, const std::string& clip) {
   bench::ReportAmount(what + ": more threads", after.threads - before.threads, "", 0.5);
 }
 
-// Each run starts with a new object, which opens the clip at its first frame.
-double Scrub(const std::string& clip, bool asFile) {
+// A new object, which opens the clip at its first frame.
+double Scrub(standin::Host& host, const std::string& clip, bool asFile) {
+  host.UnloadPlugin();
   standin::WriteSetting("Use1To1ForGraphicsImport", asFile);
-  standin::Host host;
   host.LoadPlugin();
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    host.Show(standin::ClipScene(clip, kWidth, kHeight));
-    const bench::Timer timer;
-    RenderFrames(host, ScrubbedFrames());
-    best = std::min(best, timer.Seconds());
-  }
-  return best;
+  host.Show(standin::ClipScene(clip, kWidth, kHeight));
+  const bench::Timer timer;
+  RenderFrames(host, ScrubbedFrames());
+  return timer.Seconds();
 }
 
 double GrabFromOpenClip(const std::string& clip) {
@@ -82,23 +78,23 @@ double GrabFromOpenClip(const std::string& clip) {
   EXPECT_TRUE(player.OpenFile(clip) && matte.OpenFile(clip.substr(0, clip.size() - 4) + ".matte.avi"));
   player.SetMatte(&matte);
   GrabbedFrame grabbed;
-  return bench::BestOf(3, [&] {
-    for (const int frame : ScrubbedFrames()) {
-      player.SetCurrentFrame(frame);
-      ASSERT_TRUE(player.GrabFrame(grabbed, kWidth, kHeight, 4));
-    }
-  });
+  const bench::Timer timer;
+  for (const int frame : ScrubbedFrames()) {
+    player.SetCurrentFrame(frame);
+    EXPECT_TRUE(player.GrabFrame(grabbed, kWidth, kHeight, 4));
+  }
+  return timer.Seconds();
 }
 
 double WriteBare(const std::string& path) {
   const Bytes bytes(kTargaBytes, 0x5A);
-  const double seconds = bench::BestOf(3, [&] {
-    for (size_t turn = 0; turn < ScrubbedFrames().size(); ++turn) {
-      const UniqueHandle file(CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-      DWORD written = 0;
-      ASSERT_TRUE(file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    }
-  });
+  const bench::Timer timer;
+  for (size_t turn = 0; turn < ScrubbedFrames().size(); ++turn) {
+    const UniqueHandle file(CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    EXPECT_TRUE(file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  }
+  const double seconds = timer.Seconds();
   DeleteFile(path.c_str());
   return seconds;
 }
@@ -129,11 +125,16 @@ TEST(Background, IsScrubbedForwardsAndBack) {
       "-stream_loop 1 -i clip.matte.avi -filter_complex '[1]format=gray[a];[0][a]alphamerge' -pix_fmt bgra -f null "
       "-frames:v " +
       std::to_string(count) + " -";
-  const double ffmpeg = bench::BestOf(3, [&] { folder.Run(merge); });
-  const double grabs = GrabFromOpenClip(clip);
-  const double blocks = Scrub(clip, false);
-  const double files = Scrub(clip, true);
-  const double writes = WriteBare(folder / "bare.tga");
+  // By turns, so that a change in the machine's load meets every one; the best run of each counts.
+  double ffmpeg = 1e9, grabs = 1e9, blocks = 1e9, files = 1e9, writes = 1e9;
+  standin::Host host;
+  for (int turn = 0; turn < 5; ++turn) {
+    ffmpeg = std::min(ffmpeg, bench::BestOf(1, [&] { folder.Run(merge); }));
+    grabs = std::min(grabs, GrabFromOpenClip(clip));
+    blocks = std::min(blocks, Scrub(host, clip, false));
+    files = std::min(files, Scrub(host, clip, true));
+    writes = std::min(writes, WriteBare(folder / "bare.tga"));
+  }
 
   const std::string what = "Scrub " + std::to_string(kFrames) + " frames and back with a matte";
   bench::ReportRatio(what + ", as blocks", blocks, "ffmpeg merging alpha, one thread", ffmpeg, 1.5);
