@@ -133,13 +133,12 @@ void SaveFile(const std::string& path, ByteSpan contents) {
 
 Picture LoadPicture(const std::string& path) {
   Picture picture;
-  LoadPictureInto(path, picture);
+  Bytes file;
+  LoadPictureInto(path, picture, file);
   return picture;
 }
 
-void LoadPictureInto(const std::string& path, Picture& into) {
-  // A module may import a frame at a time while it is scrubbed, so the bytes go through memory kept for them.
-  thread_local Bytes file;
+void LoadPictureInto(const std::string& path, Picture& into, Bytes& file) {
   std::optional<CFile> opened = CFile::Open(path);
   const uint64_t size = opened ? opened->Size() : 0;
   if (!opened || size > 256 << 20) throw std::runtime_error("Cannot read " + path);

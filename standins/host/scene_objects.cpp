@@ -129,7 +129,7 @@ void ImportFile(Studio& studio, Stage& stage, int kind, const std::string& path)
     throw std::runtime_error("Unknown kind of import");
   // In the memory of a picture cleared away, since a module may import a frame at a time while it is scrubbed.
   Picture picture = std::exchange(studio.spareImport, {});
-  LoadPictureInto(path, picture);
+  LoadPictureInto(path, picture, studio.importedFile);
   if (kind != kImportObject) {
     stage.scene.background = picture;  // into the memory of the one before
     stage.scene.fitBackground = kind == kImportFittedBackground;

@@ -80,6 +80,7 @@ struct Studio {
   std::vector<FrameBuffer> frameBuffers{2};
   std::vector<Import> imports;
   Picture spareImport;  // the memory of a picture that ClearImports took away
+  Bytes importedFile;   // the memory of the last file imported
 
   std::set<std::string> objectKinds;
   std::vector<MenuRegistration> menuItems;
