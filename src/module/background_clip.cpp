@@ -120,13 +120,19 @@ BackgroundClip::~BackgroundClip() { m_exchange->released.Set(); }
 
 std::optional<Image> BackgroundClip::Grab(const std::string& path, bool withMatte, int frame, Size size) {
   const GrabRequest request{path, withMatte, frame, size};
+  {
+    const std::scoped_lock turn(m_turn);
+    if (m_thread) {
+      m_exchange->request = request;
+      m_exchange->asked.Set();
+      const HANDLE ends[] = {m_exchange->answered.Handle(), m_thread.get()};
+      if (WaitForMultipleObjects(2, ends, FALSE, INFINITE) == WAIT_OBJECT_0)
+        return std::exchange(m_exchange->answer, std::nullopt);
+      m_thread.reset();
+    }
+  }
   // Without a thread of its own, each grab opens the clip anew on the caller's.
-  if (!m_thread) return OpenClip().Grab(request, {});
-  const std::scoped_lock turn(m_turn);
-  m_exchange->request = request;
-  m_exchange->asked.Set();
-  WaitForSingleObject(m_exchange->answered.Handle(), INFINITE);
-  return std::exchange(m_exchange->answer, std::nullopt);
+  return OpenClip().Grab(request, {});
 }
 
 void BackgroundClip::GiveBack(Image frame) {
