@@ -42,3 +42,29 @@ TEST(Clip, Of300MotionJpegFramesIsGrabbed) {
   bench::ReportRatio("Grab 300 frames", bench::BestOf(3, plain), "ffmpeg on one thread", peer, 1.25);
   bench::ReportRatio("Grab 300 frames with a matte", bench::BestOf(3, matted), "ffmpeg, the clip alone", peer, 2.5);
 }
+
+// Each frame builds on the one before it, back to a key frame. The peer holds the same frames uncompressed at the
+// codec's depth, so that both pay the same conversion.
+TEST(Clip, OfAMachineCodecIsScrubbed) {
+  // The codec's blocks are 4 pixels square.
+  constexpr int kFrames = 150, kBlockHeight = 480;
+  const ScratchFolder folder;
+  const auto scrub = [&](const std::string& coding, bool backwards) {
+    const std::string name = std::to_string(coding.size()) + ".avi";
+    folder.Run("ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=s=720x480:r=30:d=5 " + coding + " " + name);
+    ClipPlayer player;
+    EXPECT_TRUE(player.OpenFile(folder / name));
+    EXPECT_EQ(player.Length(), kFrames);
+    return bench::BestOf(3, [&] {
+      GrabbedFrame grabbed;
+      for (int turn = 0; turn < kFrames; ++turn) {
+        player.SetCurrentFrame(backwards ? kFrames - 1 - turn : turn);
+        ASSERT_TRUE(player.GrabFrame(grabbed, kWidth, kBlockHeight, 4));
+      }
+    });
+  };
+  const double plain = scrub("-c:v rawvideo -pix_fmt rgb555le", false);
+  const std::string what = "Grab 150 frames of MS Video 1, a key every 15";
+  bench::ReportRatio(what, scrub("-c:v msvideo1 -g 15", false), "the same uncompressed", plain, 1.25);
+  bench::ReportRatio(what + ", backwards", scrub("-c:v msvideo1 -g 15", true), "the same uncompressed", plain, 1.5);
+}

@@ -87,6 +87,20 @@ COleVariant::COleVariant(ByteSpan bytes) : COleVariant() {
   std::ranges::copy(bytes, static_cast<uint8_t*>(parray->pvData));
 }
 
+COleVariant COleVariant::Lending(std::span<uint8_t> bytes) {
+  SAFEARRAY* array = nullptr;
+  ThrowIfFailed(SafeArrayAllocDescriptorEx(VT_I1, 1, &array));
+  // Wine frees the data of every array but a static one, which it clears instead.
+  array->fFeatures |= FADF_STATIC;
+  array->cbElements = 1;
+  array->rgsabound[0] = {static_cast<ULONG>(bytes.size()), 0};
+  array->pvData = bytes.data();
+  COleVariant lending;
+  lending.vt = VT_ARRAY | VT_I1;
+  lending.parray = array;
+  return lending;
+}
+
 COleVariant::COleVariant(const VARIANT& other) : COleVariant() {
   if ((other.vt & VT_BYREF) && !other.byref) throw COleException(E_POINTER);
   ThrowIfFailed(VariantCopyInd(this, const_cast<VARIANT*>(&other)));

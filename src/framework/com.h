@@ -186,6 +186,9 @@ class COleVariant : public VARIANT {
   // A one-dimensional array of BSTR, or of VT_I1.
   explicit COleVariant(std::span<const std::string> texts);
   explicit COleVariant(ByteSpan bytes);
+  // The same array over memory that stays the caller's, which saves a copy of a large block. The memory must outlive
+  // the value, which may clear it when it is destroyed; its copies are copies of the bytes.
+  static COleVariant Lending(std::span<uint8_t> bytes);
   // Copies; a value that is passed by reference is followed.
   explicit COleVariant(const VARIANT& other);
 

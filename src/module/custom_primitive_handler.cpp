@@ -1,7 +1,6 @@
 #include "module/custom_primitive_handler.h"
 
 #include "framework/text.h"
-#include "media/clips/clip_names.h"
 #include "media/clips/scene_background.h"
 #include "module/options/options.h"
 #include "resources/names.h"
@@ -16,16 +15,6 @@ std::optional<std::string> ClipToRender(const CTamsoProperties& properties, long
   return path;
 }
 
-// Nothing stays open between two renders, so the operator is free to replace the clip.
-std::optional<imagekit::Image> GrabClipFrame(const std::string& path, long frame, const CTamsoScene& scene) {
-  ClipPlayer matte, clip;
-  if (!clip.OpenFile(path)) return std::nullopt;
-  const std::optional<std::string> mattePath = g_options.LoadMatteFile ? GetMatteFileName(path, true) : std::nullopt;
-  if (mattePath && matte.OpenFile(*mattePath)) clip.SetMatte(&matte);
-  clip.SetCurrentFrame(frame);
-  return GrabForScene(clip, scene);
-}
-
 }  // namespace
 
 CCustomPrimitiveHandler::CCustomPrimitiveHandler(IDispatch* application, IDispatch* drawList)
@@ -34,20 +23,19 @@ CCustomPrimitiveHandler::CCustomPrimitiveHandler(IDispatch* application, IDispat
   AddMethod(2, L"Enable", &CCustomPrimitiveHandler::Enable);
   AddMethod(3, L"SetGLRenderState", &CCustomPrimitiveHandler::SetGLRenderState);
   AddMethod(4, L"Transform", &CCustomPrimitiveHandler::Transform);
-  // The thread has no work. It keeps the module loaded for as long as the host may call the handler.
-  StartThread([released = m_released] { WaitForSingleObject(released->Handle(), INFINITE); });
 }
-
-CCustomPrimitiveHandler::~CCustomPrimitiveHandler() { m_released->Set(); }
 
 void CCustomPrimitiveHandler::Render(Unused, long frame, Unused) {
   const auto scene = SceneAtRest();
   const auto node = scene ? m_drawList.GetNode() : nullptr;
   const auto properties = node ? node->ClipProperties() : nullptr;
   const std::optional<std::string> path = properties ? ClipToRender(*properties, frame) : std::nullopt;
-  std::optional<imagekit::Image> picture = path ? GrabClipFrame(*path, frame, *scene) : std::nullopt;
+  const std::optional<imagekit::Size> size = path ? SceneSize(*scene) : std::nullopt;
+  std::optional<imagekit::Image> picture =
+      size ? m_clip.Grab(*path, g_options.LoadMatteFile, static_cast<int>(frame), *size) : std::nullopt;
   if (!picture) return;
-  SetSceneBackground(*scene, std::move(*picture), FileAlpha::kKept);
+  SetSceneBackground(*scene, *picture, FileAlpha::kKept);
+  m_clip.GiveBack(std::move(*picture));
   properties->SetValue(kLastRenderProperty, COleVariant(std::to_string(frame)));
 }
 

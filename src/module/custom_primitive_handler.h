@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/command_target.h"
-#include "framework/thread.h"
+#include "module/background_clip.h"
 #include "module/host/application.h"
 
 // Gives a frame buffer's scene the frames of one background-clip object. The host owns it and calls it on any thread;
@@ -11,7 +11,7 @@ class CCustomPrimitiveHandler final : public ComObject<CCmdTarget> {
   CCustomPrimitiveHandler(IDispatch* application, IDispatch* drawList);
 
  private:
-  ~CCustomPrimitiveHandler() override;
+  ~CCustomPrimitiveHandler() override = default;
 
   void Render(Unused, long frame, Unused);
   void Enable(Unused) {}
@@ -22,6 +22,6 @@ class CCustomPrimitiveHandler final : public ComObject<CCmdTarget> {
 
   const CTamsoApplication m_application;
   const CTamsoDrawList m_drawList;
-  // Shared with the handler's thread, which nobody waits for: the host may hold any lock while it releases us.
-  const std::shared_ptr<CEvent> m_released = std::make_shared<CEvent>();
+  // Its thread keeps the module loaded for as long as the host may call the handler.
+  BackgroundClip m_clip;
 };

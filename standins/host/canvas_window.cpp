@@ -130,12 +130,19 @@ Window::Answer CanvasWindow::OnViewMessage(UINT message, WPARAM wParam, LPARAM l
 void CanvasWindow::Paint(HDC dc) {
   const RECT view = m_view.ClientBox();
   if (IsRectEmpty(&view)) return;
-  const auto lock = m_studio->Lock();
+  // The module's calls need not wait for the painting. The copy keeps its memory from one painting to the next.
+  bool staged = false;
+  {
+    const auto lock = m_studio->Lock();
+    const std::shared_ptr<Stage>& stage = m_studio->Canvas();
+    if (stage) m_painted = *stage;
+    staged = stage != nullptr;
+  }
   Picture::Draw(view.right, view.bottom, [&](HDC buffer) {
     const Layout layout(view);
     Fill(buffer, view, kDesk);
     Fill(buffer, layout.picture, kWell);
-    if (m_studio->Canvas()) PaintStage(buffer, layout, *m_studio->Canvas());
+    if (staged) PaintStage(buffer, layout, *m_painted);
   }).Paint(dc, view);
 }
 

@@ -22,6 +22,7 @@ class CanvasWindow {
   void ClearBackground();
 
   StudioPtr m_studio;
+  std::optional<Stage> m_painted;  // on the host's thread only
   bool m_hidden = false;
   Window m_frame;
   Window m_view;

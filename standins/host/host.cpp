@@ -253,7 +253,11 @@ std::vector<std::string> Host::Calls(std::string_view prefix) {
   return calls;
 }
 
-void Host::ClearImports() { Assign(*m_studio, m_studio->imports, {}); }
+void Host::ClearImports() {
+  const auto lock = m_studio->Lock();
+  if (!m_studio->imports.empty()) m_studio->spareImport = std::move(m_studio->imports.back().picture);
+  m_studio->imports.clear();
+}
 
 void Host::ClearCalls() { Assign(*m_studio, m_studio->calls, {}); }
 

@@ -1,6 +1,7 @@
 #include "standins/host/picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "framework/handle.h"
@@ -34,15 +35,27 @@ uint32_t Average(const Picture& picture, int left, int top, int right, int botto
 }  // namespace
 
 Picture Picture::FromBytes(int width, int height, std::string_view format, ByteSpan bytes) {
-  if (width <= 0 || height <= 0 || format.empty() || uint64_t{format.size()} * width * height != bytes.size())
+  Picture picture;
+  picture.AssignBytes(width, height, format, bytes);
+  return picture;
+}
+
+void Picture::AssignBytes(int newWidth, int newHeight, std::string_view format, ByteSpan bytes) {
+  if (newWidth <= 0 || newHeight <= 0 || format.empty() ||
+      uint64_t{format.size()} * newWidth * newHeight != bytes.size())
     throw std::runtime_error("The pixels do not match the size");
   const std::vector<int> shifts = ChannelShifts(format);
-  const uint32_t blank = format.find('A') == std::string_view::npos ? kOpaque : 0;
-  return Generate(width, height, [&, next = bytes.begin()](int, int) mutable {
-    uint32_t pixel = blank;
+  width = newWidth;
+  height = newHeight;
+  if (format == "BGRA") {
+    pixels.resize(static_cast<size_t>(width) * height);
+    std::memcpy(pixels.data(), bytes.data(), bytes.size());
+    return;
+  }
+  pixels.assign(static_cast<size_t>(width) * height, format.find('A') == std::string_view::npos ? kOpaque : 0);
+  const uint8_t* next = bytes.data();
+  for (uint32_t& pixel : pixels)
     for (const int shift : shifts) pixel |= uint32_t{*next++} << shift;
-    return pixel;
-  });
 }
 
 Picture Picture::Generate(int width, int height, const std::function<uint32_t(int, int)>& pixelAt) {
@@ -78,7 +91,19 @@ Bytes Picture::ToBytes(std::string_view format) const {
 }
 
 Picture Picture::Flipped() const {
-  return Generate(width, height, [this](int x, int y) { return At(x, height - 1 - y); });
+  Picture flipped = *this;
+  flipped.Flip();
+  return flipped;
+}
+
+void Picture::Flip() {
+  std::vector<uint32_t> row(width);
+  for (uint32_t *top = pixels.data(), *bottom = top + pixels.size() - width; top < bottom;
+       top += width, bottom -= width) {
+    std::copy_n(top, width, row.data());
+    std::copy_n(bottom, width, top);
+    std::copy_n(row.data(), width, bottom);
+  }
 }
 
 Picture Picture::Scaled(int newWidth, int newHeight) const {

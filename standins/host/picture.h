@@ -19,6 +19,8 @@ struct Picture {
 
   // `format` names the channels of a pixel in their order, such as "BGR" or "RGBA". Raises when the bytes do not fit.
   static Picture FromBytes(int width, int height, std::string_view format, ByteSpan bytes);
+  // The same in the memory that this one holds: a module may hand over a frame at a time while it is scrubbed.
+  void AssignBytes(int newWidth, int newHeight, std::string_view format, ByteSpan bytes);
   static Picture Generate(int width, int height, const std::function<uint32_t(int x, int y)>& pixelAt);
   // What `draw` leaves on a black surface.
   static Picture Draw(int width, int height, const std::function<void(HDC)>& draw);
@@ -27,6 +29,7 @@ struct Picture {
   uint32_t At(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
   Bytes ToBytes(std::string_view format) const;
   Picture Flipped() const;
+  void Flip();
   Picture Scaled(int newWidth, int newHeight) const;
   void Paint(HDC dc, const RECT& box) const;
 

@@ -27,7 +27,7 @@ Bytes UnpackTarga(ByteReader& reader, size_t pixelSize, size_t size) {
   return pixels.Take();
 }
 
-Picture DecodeTarga(ByteSpan file) {
+void DecodeTarga(ByteSpan file, Picture& into) {
   ByteReader reader(file);
   const uint8_t idLength = reader.Byte(), hasPalette = reader.Byte(), type = reader.Byte();
   reader.Seek(12);
@@ -38,10 +38,11 @@ Picture DecodeTarga(ByteSpan file) {
     throw std::runtime_error("Not a true-colour Targa file");
   const std::string_view format = depth == 32 ? "BGRA" : "BGR";
   const size_t size = format.size() * width * height;
-  const Picture picture = type == kTargaPlain
-                              ? Picture::FromBytes(width, height, format, reader.Take(size))
-                              : Picture::FromBytes(width, height, format, UnpackTarga(reader, format.size(), size));
-  return descriptor & kTargaTopDown ? picture : picture.Flipped();
+  if (type == kTargaPlain)
+    into.AssignBytes(width, height, format, reader.Take(size));
+  else
+    into.AssignBytes(width, height, format, UnpackTarga(reader, format.size(), size));
+  if (!(descriptor & kTargaTopDown)) into.Flip();
 }
 
 Bytes EncodeTarga(const Picture& picture) {
@@ -131,8 +132,22 @@ void SaveFile(const std::string& path, ByteSpan contents) {
 }
 
 Picture LoadPicture(const std::string& path) {
-  const Bytes file = LoadFile(path);
-  return HasExtension(path, ".tga") ? DecodeTarga(file) : Decode(file);
+  Picture picture;
+  Bytes file;
+  LoadPictureInto(path, picture, file);
+  return picture;
+}
+
+void LoadPictureInto(const std::string& path, Picture& into, Bytes& file) {
+  std::optional<CFile> opened = CFile::Open(path);
+  const uint64_t size = opened ? opened->Size() : 0;
+  if (!opened || size > 256 << 20) throw std::runtime_error("Cannot read " + path);
+  file.resize(size);
+  if (!opened->ReadAt(0, file)) throw std::runtime_error("Cannot read " + path);
+  if (HasExtension(path, ".tga"))
+    DecodeTarga(file, into);
+  else
+    into = Decode(file);
 }
 
 bool SavePicture(const Picture& picture, const std::string& path, std::string format) {

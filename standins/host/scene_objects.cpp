@@ -116,12 +116,6 @@ COleVariant NodeObject(StudioPtr studio, StagePtr stage, int id) {
       });
 }
 
-void SetBackground(Studio& studio, Stage& stage, Picture picture, bool fit) {
-  stage.scene.background = std::move(picture);
-  stage.scene.fitBackground = fit;
-  studio.Repaint();
-}
-
 // In the middle of the sheet, and at most half as large.
 RECT BoxFor(const Picture& picture) {
   const double scale = std::min({1.0, 0.5 * kSheetWidth / picture.width, 0.5 * kSheetHeight / picture.height});
@@ -133,10 +127,16 @@ RECT BoxFor(const Picture& picture) {
 void ImportFile(Studio& studio, Stage& stage, int kind, const std::string& path) {
   if (kind != kImportObject && kind != kImportBackground && kind != kImportFittedBackground)
     throw std::runtime_error("Unknown kind of import");
-  const Picture picture = LoadPicture(path);
-  studio.imports.push_back({kind, path, picture});
-  if (kind != kImportObject) return SetBackground(studio, stage, picture, kind == kImportFittedBackground);
-  stage.Add({.type = kImageNode, .name = GetFileTitle(path), .box = BoxFor(picture), .image = picture});
+  // In the memory of a picture cleared away, since a module may import a frame at a time while it is scrubbed.
+  Picture picture = std::exchange(studio.spareImport, {});
+  LoadPictureInto(path, picture, studio.importedFile);
+  if (kind != kImportObject) {
+    stage.scene.background = picture;  // into the memory of the one before
+    stage.scene.fitBackground = kind == kImportFittedBackground;
+  } else {
+    stage.Add({.type = kImageNode, .name = GetFileTitle(path), .box = BoxFor(picture), .image = picture});
+  }
+  studio.imports.push_back({kind, path, std::move(picture)});
   studio.Repaint();
 }
 
@@ -201,7 +201,9 @@ COleVariant SceneObject(StudioPtr studio, StagePtr stage) {
     studio->program->UpdatePrimitives(false);
   };
   const auto setBackground = [=](Args a) {
-    SetBackground(*studio, *stage, Picture::FromBytes(a.Long(0), a.Long(1), a.Text(2), a.Block(3)), true);
+    stage->scene.background.AssignBytes(a.Long(0), a.Long(1), a.Text(2), a.Block(3));
+    stage->scene.fitBackground = true;
+    studio->Repaint();
   };
   return MakeObject(
       studio, "Scene",

@@ -79,6 +79,8 @@ struct Studio {
   std::atomic<HWND> canvasView = nullptr;
   std::vector<FrameBuffer> frameBuffers{2};
   std::vector<Import> imports;
+  Picture spareImport;  // the memory of a picture that ClearImports took away
+  Bytes importedFile;   // the memory of the last file imported
 
   std::set<std::string> objectKinds;
   std::vector<MenuRegistration> menuItems;

@@ -128,7 +128,7 @@ std::optional<imagekit::Image> CPreviewDialog::GrabWithMatteAsAlpha(const CTamso
 void CPreviewDialog::OnTransfer() {
   const auto scene = m_host.ActiveScene();
   if (std::optional<imagekit::Image> frame = scene ? GrabWithMatteAsAlpha(*scene) : std::nullopt)
-    SetSceneBackground(*scene, std::move(*frame), FileAlpha::kInverted);
+    SetSceneBackground(*scene, *frame, FileAlpha::kInverted);
 }
 
 void CPreviewDialog::OnClear() {

@@ -1,5 +1,7 @@
 #include "media/clips/scene_background.h"
 
+#include <cstring>
+
 #include "framework/file.h"
 #include "media/clips/frame_file.h"
 #include "module/options/options.h"
@@ -20,26 +22,60 @@ void InvertAlpha(Image& frame) {
   for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = imagekit::kOpaque - bytes[i];
 }
 
-void ImportAsFile(CTamsoScene& scene, Image frame) {
+// Whole rows at a time: a swap byte by byte would cost as much as writing the file.
+void TurnRowsOver(Image& frame) {
+  const size_t stride = frame.Stride();
+  Bytes row(stride);
+  uint8_t* top = frame.Pixels().data();
+  uint8_t* bottom = top + stride * (frame.Height() - 1);
+  for (; top < bottom; top += stride, bottom -= stride) {
+    std::memcpy(row.data(), top, stride);
+    std::memcpy(top, bottom, stride);
+    std::memcpy(bottom, row.data(), stride);
+  }
+}
+
+// A 32-bit Targa file holds blue, green, red and alpha rows bottom-up: the frame's own bytes, once its rows are turned
+// over where they lie. Copying it into a file image would cost a fresh block of its size, which under Wine costs more
+// than the write.
+bool WriteAsTarga(const std::string& path, Image& frame) {
+  constexpr uint8_t kTrueColour = 2, kDepth = 32, kAlphaBits = 8;
+  if (frame.IsEmpty() || frame.Depth() != kDepth || frame.Width() > UINT16_MAX || frame.Height() > UINT16_MAX)
+    return false;
+  TurnRowsOver(frame);
+  ByteWriter header;
+  header.Zeros(2).Byte(kTrueColour).Zeros(9).Little<uint16_t>(frame.Width()).Little<uint16_t>(frame.Height());
+  header.Byte(kDepth).Byte(kAlphaBits);
+  // The file is scratch, made anew under a name claimed for it, and read only once it is whole.
+  std::optional<CFile> file = CFile::Open(path, CFile::Mode::kCreate);
+  return file && file->Write(header.Take()) && file->Write(frame.Pixels());
+}
+
+void ImportAsFile(CTamsoScene& scene, Image& frame) {
   const ClaimedScratchFile file(kBackgroundFile);
-  if (file.IsOurs() && WriteFrameAsTarga(file.Path(), std::move(frame)))
+  if (file.IsOurs() && WriteAsTarga(file.Path(), frame))
     scene.ImportFile(ImportKind::kBackgroundSizedToFit, file.Path());
 }
 
 }  // namespace
 
-std::optional<Image> GrabForScene(ClipPlayer& player, const CTamsoScene& scene) {
+std::optional<imagekit::Size> SceneSize(const CTamsoScene& scene) {
   const auto resolution = scene.GetResolution();
   const auto hostSize = resolution ? resolution->GetSize() : nullptr;
   if (!hostSize) return std::nullopt;
-  return GrabImage(player, {hostSize->GetWidth(), hostSize->GetHeight()});
+  return imagekit::Size{hostSize->GetWidth(), hostSize->GetHeight()};
 }
 
-void SetSceneBackground(CTamsoScene& scene, Image frame, FileAlpha alpha) {
+std::optional<Image> GrabForScene(ClipPlayer& player, const CTamsoScene& scene) {
+  const std::optional<imagekit::Size> size = SceneSize(scene);
+  return size ? GrabImage(player, *size) : std::nullopt;
+}
+
+void SetSceneBackground(CTamsoScene& scene, Image& frame, FileAlpha alpha) {
   if (!g_options.Use1To1ForGraphicsImport)
     return scene.SetBackgroundRGBA(frame.Width(), frame.Height(), "BGRA", frame.Pixels());
   if (alpha == FileAlpha::kInverted) InvertAlpha(frame);
-  ImportAsFile(scene, std::move(frame));
+  ImportAsFile(scene, frame);
 }
 
 // The host's command clears the background only while the light is selected.

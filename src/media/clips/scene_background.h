@@ -7,10 +7,13 @@
 // What becomes of a frame's alpha when it travels as a file. A pixel block always keeps it.
 enum class FileAlpha { kKept, kInverted };
 
+// Nothing when the scene has no resolution or it no size.
+std::optional<imagekit::Size> SceneSize(const CTamsoScene& scene);
 // The current frame at the scene's size, blue first. Nothing when the scene has no size or the frame cannot be decoded.
 std::optional<imagekit::Image> GrabForScene(ClipPlayer& player, const CTamsoScene& scene);
 
 // As an imported file or as a pixel block, whichever the options say. A file that cannot be written is passed over.
-void SetSceneBackground(CTamsoScene& scene, imagekit::Image frame, FileAlpha alpha);
+// What is left of the frame afterwards is only memory to reuse.
+void SetSceneBackground(CTamsoScene& scene, imagekit::Image& frame, FileAlpha alpha);
 
 void ClearSceneBackground(CTamsoScene& scene, HWND hostMessageWindow);

@@ -1,19 +1,12 @@
 #include "media/clips/video_stream.h"
 
 #include <algorithm>
-#include <mutex>
-
-#include "media/util/dib.h"
 
 using imagekit::Require;
 
 namespace {
 
 constexpr LONG kLongestFormat = 1 << 20;
-constexpr size_t kMaskBytes = 3 * sizeof(DWORD);
-
-// Codecs keep global state, and were written for players that open one clip at a time.
-std::mutex g_codecLock;
 
 std::optional<FrameFormat> ReadFormat(IAVIStream* stream, LONG position) {
   LONG size = 0;
@@ -21,16 +14,6 @@ std::optional<FrameFormat> ReadFormat(IAVIStream* stream, LONG position) {
   Bytes header(size);
   if (FAILED(AVIStreamReadFormat(stream, position, header.data(), &size))) return std::nullopt;
   return FrameFormat::Parse(header);
-}
-
-IGetFrame* OpenDecoder(IAVIStream* stream) {
-  const std::scoped_lock lock(g_codecLock);
-  return AVIStreamGetFrameOpen(stream, nullptr);
-}
-
-ByteSpan HeaderOf(const BITMAPINFOHEADER& dib) {
-  const bool masksFollow = dib.biCompression == BI_BITFIELDS && dib.biSize == sizeof dib;
-  return {reinterpret_cast<const uint8_t*>(&dib), dib.biSize + DibPaletteSize(&dib) + (masksFollow ? kMaskBytes : 0)};
 }
 
 int ToPosition(uint64_t count) { return static_cast<int>(std::min<uint64_t>(count, INT_MAX)); }
@@ -51,12 +34,7 @@ VideoStream::VideoStream(ComPtr<IAVIStream> stream, const AVISTREAMINFO& info, u
       m_largestSample(std::min<uint64_t>(fileSize, imagekit::kLargestBlock)),
       m_keyFrames(std::move(keyFrames)),
       m_format(ReadFormat(m_stream.Get(), Start())) {
-  if (WantsSystemDecoder()) m_systemDecoder.reset(OpenDecoder(m_stream.Get()));
-}
-
-void VideoStream::CloseDecoder(IGetFrame* decoder) {
-  const std::scoped_lock lock(g_codecLock);
-  AVIStreamGetFrameClose(decoder);
+  if (WantsSystemDecoder()) m_systemDecoder = SystemDecoder::Open(*m_format);
 }
 
 bool VideoStream::WantsSystemDecoder() const {
@@ -116,14 +94,36 @@ int VideoStream::DecodeOurselves(int position, Frame& frame) {
 }
 
 int VideoStream::DecodeBySystem(int position, Frame& frame) {
-  const auto* const dib = static_cast<const BITMAPINFOHEADER*>(AVIStreamGetFrame(m_systemDecoder.get(), position));
-  Require(dib && DibNumColors(dib) <= imagekit::kFullPalette);
-  const ByteSpan header = HeaderOf(*dib);
-  const std::optional<FrameFormat> format = FrameFormat::Parse(header);
-  Require(format && format->IsUncompressed());
-  DecodeSample(*format, {header.data() + header.size(), format->FrameBytes()}, frame);
-  if (!frame.hasAlpha || m_format->depth == 32) return format->depth;
+  Require(BringSystemDecoderTo(position));
+  const FrameFormat& format = m_systemDecoder->OutputFormat();
+  DecodeSample(format, m_systemDecoder->Output(), frame);
+  if (!frame.hasAlpha || m_format->depth == 32) return format.depth;
   // The codec has only padded the pixels to four bytes.
   FillAlpha(frame, imagekit::kOpaque);
   return 24;
+}
+
+int VideoStream::KeyFrameAtOrBefore(int position) const {
+  for (int key = position; key > Start(); --key) {
+    const size_t sample = key - Start();
+    if (sample < m_keyFrames.size() && m_keyFrames[sample] && IsKeyFrame(key)) return key;
+  }
+  return Start();
+}
+
+// Each picture is built on the one before, back to a key frame. Going on from the picture that the codec holds is
+// cheaper when that lies between the key frame and the one asked for.
+bool VideoStream::BringSystemDecoderTo(int position) {
+  if (position == m_systemPosition) return true;
+  int next = KeyFrameAtOrBefore(position);
+  if (next <= m_systemPosition && m_systemPosition < position) next = m_systemPosition + 1;
+  m_systemPosition = -1;
+  for (; next <= position; ++next) {
+    const std::optional<ByteSpan> sample = ReadSample(next);
+    if (!sample) return false;
+    // An empty sample repeats the picture before it.
+    if (!sample->empty() && !m_systemDecoder->Decompress(*sample, IsKeyFrame(next))) return false;
+  }
+  m_systemPosition = position;
+  return true;
 }

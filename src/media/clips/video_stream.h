@@ -2,6 +2,7 @@
 
 #include "media/clips/avi_file.h"
 #include "media/clips/frame_formats.h"
+#include "media/clips/system_decoder.h"
 
 // One video stream of an open clip: its samples, and the frames that they decode to.
 class VideoStream {
@@ -34,14 +35,15 @@ class VideoStream {
   int FindFilledSample(int position) const;
   int DecodeOurselves(int position, Frame& frame);
   int DecodeBySystem(int position, Frame& frame);
-
-  static void CloseDecoder(IGetFrame* decoder);
+  int KeyFrameAtOrBefore(int position) const;
+  bool BringSystemDecoderTo(int position);
 
   ComPtr<IAVIStream> m_stream;
   AVISTREAMINFO m_info;
   uint64_t m_largestSample;
   std::vector<bool> m_keyFrames;
   std::optional<FrameFormat> m_format;
-  Unique<IGetFrame*, CloseDecoder> m_systemDecoder;
+  std::unique_ptr<SystemDecoder> m_systemDecoder;
+  int m_systemPosition = -1;  // of the picture that the system's decoder holds
   Bytes m_sample;
 };

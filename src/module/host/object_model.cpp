@@ -14,10 +14,12 @@ std::optional<size_t> PixelBytes(long width, long height, size_t bytesPerPixel) 
   return size <= INT32_MAX ? std::optional(static_cast<size_t>(size)) : std::nullopt;
 }
 
-COleVariant PixelBlock(ByteSpan pixels, long width, long height, size_t bytesPerPixel) {
+// The part of the pixels that the block holds.
+template <class Byte>
+std::span<Byte> PixelBlock(std::span<Byte> pixels, long width, long height, size_t bytesPerPixel) {
   const std::optional<size_t> size = PixelBytes(width, height, bytesPerPixel);
   if (!size || *size > pixels.size()) throw COleException(E_INVALIDARG);
-  return COleVariant(pixels.first(*size));
+  return pixels.first(*size);
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ HostPixels CTamsoImage::GetImageData() const {
 }
 
 void CTamsoImage::FromRGBA(ByteSpan pixels, long width, long height, const std::string& format) {
-  Call(m_fromRGBA, PixelBlock(pixels, width, height, format.empty() ? 4 : format.size()), width, height,
+  Call(m_fromRGBA, COleVariant(PixelBlock(pixels, width, height, format.empty() ? 4 : format.size())), width, height,
        format.empty() ? COleVariant() : COleVariant(format));
 }
 
@@ -104,8 +106,11 @@ void CTamsoScene::ImportFile(ImportKind kind, const std::string& path) {
   Call(m_importFile, static_cast<short>(kind), path);
 }
 
-void CTamsoScene::SetBackgroundRGBA(long width, long height, const std::string& format, ByteSpan pixels, bool option) {
-  Call(m_setBackgroundRGBA, width, height, format, PixelBlock(pixels, width, height, format.size()), option);
+void CTamsoScene::SetBackgroundRGBA(long width, long height, const std::string& format, std::span<uint8_t> pixels,
+                                    bool option) {
+  // A frame at a time while the operator scrubs: the host only reads the block during the call.
+  const std::span<uint8_t> block = PixelBlock(pixels, width, height, format.size());
+  Call(m_setBackgroundRGBA, width, height, format, COleVariant::Lending(block), option);
 }
 
 void CTamsoScene::Select(const std::string& name, bool first, bool second, bool third) {

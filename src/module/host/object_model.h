@@ -158,7 +158,9 @@ class CTamsoScene : public COleDispatchDriver {
   void ProxyBasedPrimitive(const std::string& name, const std::string& progId, const std::string& kind);
   void ImportFile(ImportKind kind, const std::string& path);
   // Rows from the top down, one byte for each letter of the format.
-  void SetBackgroundRGBA(long width, long height, const std::string& format, ByteSpan pixels, bool option = false);
+  // The pixels are lent to the host for the call, and may be cleared afterwards.
+  void SetBackgroundRGBA(long width, long height, const std::string& format, std::span<uint8_t> pixels,
+                         bool option = false);
   void Select(const std::string& name, bool first = false, bool second = false, bool third = false);
 
   // Visits the top-level nodes. The count is asked once, before the first visit.

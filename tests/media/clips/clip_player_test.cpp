@@ -50,6 +50,19 @@ TEST_F(Clips, DecodeAsFfmpegDecodesThem) {
   }
 }
 
+// The codec lays each frame on the one before it, back to a key frame every fourth.
+TEST_F(Clips, AMachineCodecGivesTheFramesInAnyOrder) {
+  const ClipShape growingBand{.width = 64, .frames = 12, .pixels = "r=X*4:g=Y*5:b=if(lt(X\\,N*5)\\,200\\,0)"};
+  ASSERT_TRUE(player.OpenFile(MakeClip("a.avi", "-c:v msvideo1 -g 4", growingBand)));
+  const Bytes frames = DecodeWithFfmpeg("a.avi");
+  const size_t frameBytes = frames.size() / 12;
+  for (const int frame : {11, 10, 9, 3, 3, 7, 0, 5, 6, 1, 11, 2}) {
+    SCOPED_TRACE(frame);
+    const auto start = frames.begin() + frame * frameBytes;
+    EXPECT_LE(LargestDifference(Grab(player, frame), Bytes(start, start + frameBytes)), 8);
+  }
+}
+
 TEST_F(Clips, TwoFieldsAreWovenAsFfmpegWeavesThem) {
   MakeClip("%d.jpg", kJpeg, {.height = 24, .frames = 2, .pixels = "r=X*3:g=Y*8:b=N*200"});
   folder.Run("cat 1.jpg 2.jpg >fields.jpg");

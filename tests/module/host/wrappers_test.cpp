@@ -72,7 +72,8 @@ TEST_F(Wrappers, TheRarerMembersHaveTheirWireForms) {
   const auto scene = application.ActiveScene();
   scene->Select("Global Light", true, false, true);
   EXPECT_THAT(host.Calls("Scene.Select"), ElementsAre(R"(Scene.Select("Global Light", 5))"));
-  scene->SetBackgroundRGBA(1, 1, "BGRA", Hex("01020304"));
+  Bytes pixel = Hex("01020304");
+  scene->SetBackgroundRGBA(1, 1, "BGRA", pixel);
   EXPECT_EQ(scene->GetResolution()->GetSize()->GetWidth(), 720);
   application.GetActiveCanvas()->SetPixelAspect(1.0);
   application.RegisterObjectProperty("Set", "Name", 0, "", {}, "");

@@ -107,6 +107,66 @@ TEST_F(RenderTest, WhatCannotBeShownLeavesLastRenderAlone) {
   EXPECT_THAT(host.Imports(), IsEmpty());
 }
 
+// The clip stays open while the operator scrubs, so nobody can replace it then.
+bool IsHeld(const std::string& path) { return !DeleteFile(path.c_str()) && PathExists(path); }
+
+TEST_F(RenderTest, TheClipAndItsMatteStayOpenUntilTheHostReleasesTheHandler) {
+  standin::WriteSetting("LoadMatteFile", 1);
+  const std::string clip = WriteClip(folder, "run.avi", kRaw24), matte = WriteClip(folder, "run.matte.avi", kRaw24);
+  Stage(clip);
+  host.Render(1);
+  host.Render(0);
+  EXPECT_TRUE(IsHeld(clip));
+  EXPECT_TRUE(IsHeld(matte));
+  host.CloseMessage();
+  EXPECT_TRUE(WaitUntil([&] { return !IsHeld(clip) && !IsHeld(matte); }));
+}
+
+// Frames in any order, from threads that change, the clip and its matte changing between them, and the release from
+// the host's own thread.
+TEST_F(RenderTest, EachRenderFollowsTheClipItsMatteAndTheCallingThread) {
+  standin::WriteSetting("LoadMatteFile", 1);
+  WriteClip(folder, "a.avi", kRaw24, {.pixels = "r=200:g=N:b=0"});
+  WriteClip(folder, "b.avi", kRaw24, {.pixels = "r=0:g=N:b=50"});
+  OpenBrowser();
+  host.RenderByItself(false);
+  host.Show({});
+  const auto setClip = [&](const char* name) {
+    List().Choose({name}, "Set Clip To Background");
+    ui::WaitUntilIdle();
+  };
+  const auto renderOnItsOwnThread = [&](long frame) {
+    std::async(std::launch::async, [&] { host.Render(frame); }).wait();
+  };
+  const auto middle = [&] {
+    const standin::Picture background = Background();
+    return background.At(background.width / 2, background.height / 2);
+  };
+  setClip("a.avi");
+
+  const struct {
+    std::function<void()> change;
+    long frame;
+    uint32_t pixel;
+  } steps[] = {
+      {[] {}, 7, 0xFFC80700},
+      {[] {}, 3, 0xFFC80300},
+      {[&] { WriteClip(folder, "a.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=128"}); }, 5, 0xFF640300},
+      {[&] { setClip("b.avi"); }, 5, 0xFF000532},
+      {[&] { setClip("a.avi"); }, 9, 0xFF640500},
+  };
+  for (size_t step = 0; step < std::size(steps); ++step) {
+    steps[step].change();
+    if (step % 2)
+      host.Render(steps[step].frame);
+    else
+      renderOnItsOwnThread(steps[step].frame);
+    EXPECT_EQ(middle(), steps[step].pixel) << "step " << step;
+  }
+  host.Show({});
+  EXPECT_TRUE(WaitUntil([&] { return !IsHeld(folder / "a.avi") && !IsHeld(folder / "a.matte.avi"); }));
+}
+
 TEST_F(RenderTest, AHandlersThreadEndsWhenTheHostReleasesIt) {
   LoadPlugin();
   standin::Scene scene = standin::ClipScene("");

@@ -1,0 +1,35 @@
+// The clip of one background-clip object, kept open while the operator scrubs.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "framework/handle.h"
+#include "imagekit/image.h"
+
+// The players live on a thread of their own: the host calls from any thread, one after the other, and may release the
+// handler from yet another, while a player must stay on the thread that made it. That thread opens the clip and its
+// matte at the first grab and again whenever either path, or the size or time of either file, has changed.
+class BackgroundClip {
+ public:
+  BackgroundClip();
+  BackgroundClip(const BackgroundClip&) = delete;
+  // Never waits: the thread closes the clip and ends by itself.
+  ~BackgroundClip();
+
+  // The frame at that size, blue first, multiplied by the matte beside the clip when `withMatte`. Nothing when the clip
+  // cannot be opened or the frame cannot be decoded.
+  std::optional<imagekit::Image> Grab(const std::string& path, bool withMatte, int frame, imagekit::Size size);
+  // Lends a grab's memory to the next one.
+  void GiveBack(imagekit::Image frame);
+
+  struct Exchange;
+
+ private:
+  std::shared_ptr<Exchange> m_exchange;
+  UniqueHandle m_thread;
+  // Two callers at once take turns.
+  std::mutex m_turn;
+};
