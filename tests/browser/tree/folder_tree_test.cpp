@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/tree/left_view.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "standins/host/host.h"
 #include "tests/support/scratch.h"
 
