@@ -42,10 +42,6 @@ CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document,
   BindFileCommands();
   BindChanges();
 
-  BindCommand(ID_BLOCK_SELECT, &CQuorvaneView::OnBlockSelect);
-  BindCommand(ID_BLOCK_COPY, &CQuorvaneView::OnBlockCopy);
-  BindCommand(ID_BLOCK_MOVE, &CQuorvaneView::OnBlockMove);
-
   BindCommand(ID_MESSAGE_INFO, &CQuorvaneView::OnMessageInfo);
   BindCommand(ID_CUSTOM_PROPERTIES, &CQuorvaneView::OnCustomProperties);
   BindCommand(ID_SHOW_FONTS, &CQuorvaneView::OnShowFonts);
@@ -101,6 +97,12 @@ IThumbnailPane* CQuorvaneView::Pane() const {
 }
 
 int CQuorvaneView::FindItemByName(const std::string& path) const { return FindRow(GetFileNameExt(path)); }
+
+std::vector<std::string> CQuorvaneView::SelectedPaths() const {
+  std::vector<std::string> paths;
+  for (const int row : SelectedItems()) paths.push_back(RecordAt(row).path);
+  return paths;
+}
 
 std::vector<std::string> CQuorvaneView::SelectedFiles() const {
   std::vector<std::string> paths;

@@ -4,15 +4,17 @@
 #include <set>
 
 #include "browser/document/sorted_list_view.h"
+#include "browser/list/block_commands.h"
 #include "browser/list/file_drop_target.h"
+#include "browser/list/list_selection.h"
 #include "framework/background_job.h"
 #include "media/util/file_operations.h"
 #include "media/watch/directory_watcher.h"
 #include "media/watch/tamso_change_handler.h"
 
 // The message list: the files and folders of the local folder that the tree shows. Its commands come from its context
-// menu only, and stand in files of their own by subject.
-class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessageList {
+// menu only. The view carries out those that work on its rows and labels; the block commands are objects of their own.
+class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSelection {
  public:
   explicit CQuorvaneView(CQuorvaneDoc& document);
 
@@ -36,9 +38,10 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   int UpdateItem(int row, FileListItem record);
   // Null while the pane belongs to a remote view.
   IThumbnailPane* Pane() const;
-  // In list order, without the folders.
-  std::vector<std::string> SelectedFiles() const;
-  std::optional<std::string> FirstSelectedPath() const;
+  CListView& View() override { return *this; }
+  std::vector<std::string> SelectedPaths() const override;
+  std::vector<std::string> SelectedFiles() const override;
+  std::optional<std::string> FirstSelectedPath() const override;
   std::string CellText(const FileListItem& item, int column) const override;
   int IconOf(const FileListItem& item) const override { return item.icon; }
   int CompareItems(const FileListItem& a, const FileListItem& b, SortKey key) const override;
@@ -49,6 +52,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
 
   // message_view_menu.cpp
   void ShowContextMenu(POINT screenPoint, bool fromThumbnailPane) override;
+  bool OnCmdMsg(UINT command) override;
 
   // message_view_files.cpp
   void BindFileCommands();
@@ -103,11 +107,6 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   void ContinueRefill();
   void FinishRefill();
 
-  // message_view_blocks.cpp
-  void OnBlockSelect();
-  void OnBlockCopy();
-  void OnBlockMove();
-
   // message_view_details.cpp
   void OnMessageInfo();
   void OnCustomProperties();
@@ -129,6 +128,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   std::string m_editedPath;
   std::string m_pendingNewFolder;  // its label is edited as soon as it has a row
   FileDropTarget m_dropTarget{*this, [this](ByteSpan files) { return CopyFilesIn(files, FileTransfer::kCopy); }};
+  BlockCommands m_blockCommands{Document(), *this};
 
   const std::shared_ptr<CTamsoChangeHandler> m_changeHandler = std::make_shared<CTamsoChangeHandler>();
   CDirectoryChangeWatcher m_watcher;

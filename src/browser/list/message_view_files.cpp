@@ -80,8 +80,7 @@ void CQuorvaneView::BindFileCommands() {
 }
 
 Paths CQuorvaneView::SelectedPathsForShell() const {
-  Paths paths;
-  for (const int row : SelectedItems()) paths.push_back(RecordAt(row).path);
+  Paths paths = SelectedPaths();
   std::ranges::for_each(paths, RequirePlainName);
   return paths;
 }

@@ -50,3 +50,8 @@ void CQuorvaneView::ShowContextMenu(POINT screenPoint, bool) {
   EnableForClipboard(menu);
   menu.Track(*this, screenPoint);
 }
+
+// The block commands are carried out by an object of their own.
+bool CQuorvaneView::OnCmdMsg(UINT command) {
+  return m_blockCommands.Run(command) || CRecordListView::OnCmdMsg(command);
+}
