@@ -45,10 +45,6 @@ CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document,
   BindCommand(ID_MESSAGE_INFO, &CQuorvaneView::OnMessageInfo);
   BindCommand(ID_CUSTOM_PROPERTIES, &CQuorvaneView::OnCustomProperties);
   BindCommand(ID_SHOW_FONTS, &CQuorvaneView::OnShowFonts);
-  BindCommand(ID_UPDATE_THUMBNAILS, &CQuorvaneView::OnMakeThumbnails);
-  BindCommand(ID_SAVE_CANVAS, &CQuorvaneView::OnSaveCanvas);
-  BindCommand(ID_EXTRACT_GRAPHICS, &CQuorvaneView::OnExtractGraphics);
-  BindCommand(ID_CLIP_TO_BACKGROUND, &CQuorvaneView::OnSetClipToBackground);
 
   BindCommand(ID_PRINT, &CQuorvaneView::OnPrint);
 

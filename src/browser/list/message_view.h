@@ -5,6 +5,7 @@
 
 #include "browser/document/sorted_list_view.h"
 #include "browser/list/block_commands.h"
+#include "browser/list/canvas_commands.h"
 #include "browser/list/file_drop_target.h"
 #include "browser/list/list_selection.h"
 #include "framework/background_job.h"
@@ -13,7 +14,8 @@
 #include "media/watch/tamso_change_handler.h"
 
 // The message list: the files and folders of the local folder that the tree shows. Its commands come from its context
-// menu only. The view carries out those that work on its rows and labels; the block commands are objects of their own.
+// menu only. The view carries out those that work on its rows and labels; the block and canvas
+// commands are objects of their own.
 class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSelection {
  public:
   explicit CQuorvaneView(CQuorvaneDoc& document);
@@ -112,12 +114,6 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   void OnCustomProperties();
   void OnShowFonts();
 
-  // message_view_canvas.cpp
-  void OnMakeThumbnails();
-  void OnSaveCanvas();
-  void OnExtractGraphics();
-  void OnSetClipToBackground();
-
   // message_view_print.cpp
   void OnPrint();
 
@@ -129,6 +125,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   std::string m_pendingNewFolder;  // its label is edited as soon as it has a row
   FileDropTarget m_dropTarget{*this, [this](ByteSpan files) { return CopyFilesIn(files, FileTransfer::kCopy); }};
   BlockCommands m_blockCommands{Document(), *this};
+  CanvasCommands m_canvasCommands{Document(), *this};
 
   const std::shared_ptr<CTamsoChangeHandler> m_changeHandler = std::make_shared<CTamsoChangeHandler>();
   CDirectoryChangeWatcher m_watcher;
