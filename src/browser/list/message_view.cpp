@@ -39,7 +39,7 @@ bool GoesFirst(const FileListItem& a, const FileListItem& b, int column) {
 
 CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document, kColumns) {
   BindMessage(WM_DESTROY, &CQuorvaneView::OnDestroy);
-  BindFileCommands();
+  BindFileEdits();
   BindChanges();
 
   BindCommand(ID_MESSAGE_INFO, &CQuorvaneView::OnMessageInfo);

@@ -51,7 +51,8 @@ void CQuorvaneView::ShowContextMenu(POINT screenPoint, bool) {
   menu.Track(*this, screenPoint);
 }
 
-// The block and canvas commands are carried out by objects of their own.
+// The file, block and canvas commands are carried out by objects of their own.
 bool CQuorvaneView::OnCmdMsg(UINT command) {
-  return m_blockCommands.Run(command) || m_canvasCommands.Run(command) || CRecordListView::OnCmdMsg(command);
+  return m_fileCommands.Run(command) || m_blockCommands.Run(command) || m_canvasCommands.Run(command) ||
+         CRecordListView::OnCmdMsg(command);
 }
