@@ -10,7 +10,7 @@
 #include "framework/file.h"
 #include "framework/path.h"
 #include "media/util/file_names.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/names.h"
 #include "resources/resource.h"
 #include "stores/ftp/ftp_session.h"
