@@ -2,18 +2,18 @@
 
 #include <vfw.h>
 
+#include "browser/about/about_dialog.h"
 #include "framework/ansi.h"
 #include "framework/error.h"
 #include "media/tags/canvas_tags.h"
 #include "media/tags/file_tags.h"
-#include "module/about/about_dialog.h"
 #include "module/browser_control.h"
 #include "module/classes.h"
 #include "module/custom_primitive_handler.h"
-#include "module/options/options.h"
-#include "module/update/update_check.h"
-#include "module/update/updater.h"
+#include "options/options.h"
 #include "resources/names.h"
+#include "update/update_check.h"
+#include "update/updater.h"
 
 CurrentObject<CQuorvanePlugin> g_pCurrentPlugin;
 

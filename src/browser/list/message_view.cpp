@@ -6,7 +6,7 @@
 #include "framework/path.h"
 #include "media/tags/tag_payloads.h"
 #include "media/util/file_names.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/resource.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "framework/file.h"
 #include "framework/path.h"
 #include "media/util/file_names.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/messages.h"
 #include "resources/names.h"
 #include "resources/resource.h"

@@ -6,7 +6,7 @@
 #include "browser/document/browser_document.h"
 #include "framework/background_job.h"
 #include "media/watch/file_watch.h"
-#include "module/options/connection_record.h"
+#include "options/connection_record.h"
 #include "stores/tavrix/stored_folders.h"
 
 class ShellItem;

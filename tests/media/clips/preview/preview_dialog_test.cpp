@@ -4,7 +4,7 @@
 
 #include "framework/file.h"
 #include "framework/text.h"
-#include "module/host/application.h"
+#include "host/application.h"
 #include "resources/resource.h"
 #include "tests/media/clips/clips.h"
 #include "tests/support/operator/module_test.h"
