@@ -28,7 +28,7 @@ class COleDispatchDriver {
   void ReleaseDispatch() { m_object.Reset(); }
 
  protected:
-  // Missing when the object lacks the member; calling that fails.
+  // Missing when the object lacks the member; calling that fails. The member keeps the name, so give a literal.
   DispatchMember Find(const wchar_t* name) const;
 
   // The result is void, long, bool, double, std::string, COleVariant, or a driver class. A driver comes back in a
