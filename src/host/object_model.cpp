@@ -126,7 +126,7 @@ std::unique_ptr<CTamsoScene> CTamsoCanvas::GetScene() const { return Get<CTamsoS
 std::string CTamsoCanvas::GetCurrentMessage() const { return Get<std::string>(m_currentMessage); }
 
 std::string CTamsoCanvas::GetDocumentBeingSaved() const {
-  return m_documentBeingSaved == DISPID_UNKNOWN ? GetCurrentMessage() : Get<std::string>(m_documentBeingSaved);
+  return m_documentBeingSaved.IsMissing() ? GetCurrentMessage() : Get<std::string>(m_documentBeingSaved);
 }
 
 void CTamsoCanvas::SetFrame(long frame) { Call(m_setFrame, frame); }

@@ -33,8 +33,8 @@ class CTamsoSize : public COleDispatchDriver {
   long GetHeight() const;
 
  private:
-  DISPID m_width = Find(L"Width");
-  DISPID m_height = Find(L"Height");
+  DispatchMember m_width = Find(L"Width");
+  DispatchMember m_height = Find(L"Height");
 };
 
 class CTamsoResolution : public COleDispatchDriver {
@@ -45,8 +45,8 @@ class CTamsoResolution : public COleDispatchDriver {
   double GetAspectRatio() const;
 
  private:
-  DISPID m_size = Find(L"Size");
-  DISPID m_aspectRatio = Find(L"AspectRatio");
+  DispatchMember m_size = Find(L"Size");
+  DispatchMember m_aspectRatio = Find(L"AspectRatio");
 };
 
 class CTamsoKeyFrame : public COleDispatchDriver {
@@ -56,7 +56,7 @@ class CTamsoKeyFrame : public COleDispatchDriver {
   long GetFrame() const;
 
  private:
-  DISPID m_frame = Find(L"Frame");
+  DispatchMember m_frame = Find(L"Frame");
 };
 
 class CTamsoKeyFrames : public COleDispatchDriver {
@@ -67,8 +67,8 @@ class CTamsoKeyFrames : public COleDispatchDriver {
   std::unique_ptr<CTamsoKeyFrame> KeyFrame(long index) const;
 
  private:
-  DISPID m_count = Find(L"Count");
-  DISPID m_keyFrame = Find(L"KeyFrame");
+  DispatchMember m_count = Find(L"Count");
+  DispatchMember m_keyFrame = Find(L"KeyFrame");
 };
 
 class CTamsoProperties : public COleDispatchDriver {
@@ -81,7 +81,7 @@ class CTamsoProperties : public COleDispatchDriver {
   std::optional<std::string> GetValueString(const std::string& name) const;
 
  private:
-  DISPID m_value = Find(L"Value");
+  DispatchMember m_value = Find(L"Value");
 };
 
 class CTamsoImage : public COleDispatchDriver {
@@ -95,9 +95,9 @@ class CTamsoImage : public COleDispatchDriver {
   void FromRGBA(ByteSpan pixels, long width, long height, const std::string& format = {});
 
  private:
-  DISPID m_save = Find(L"Save");
-  DISPID m_getImageData = Find(L"GetImageData");
-  DISPID m_fromRGBA = Find(L"FromRGBA");
+  DispatchMember m_save = Find(L"Save");
+  DispatchMember m_getImageData = Find(L"GetImageData");
+  DispatchMember m_fromRGBA = Find(L"FromRGBA");
 };
 
 class CTamsoElement : public COleDispatchDriver {
@@ -108,8 +108,8 @@ class CTamsoElement : public COleDispatchDriver {
   std::unique_ptr<CTamsoImage> GetRGBAImage() const;
 
  private:
-  DISPID m_image = Find(L"Image");
-  DISPID m_rgbaImage = Find(L"RGBAImage");
+  DispatchMember m_image = Find(L"Image");
+  DispatchMember m_rgbaImage = Find(L"RGBAImage");
 };
 
 class CTamsoObject : public COleDispatchDriver {
@@ -132,16 +132,16 @@ class CTamsoObject : public COleDispatchDriver {
   std::unique_ptr<CTamsoProperties> ClipProperties() const;
 
  private:
-  DISPID m_type = Find(L"Type");
-  DISPID m_name = Find(L"Name");
-  DISPID m_properties = Find(L"Properties");
-  DISPID m_element = Find(L"Element");
-  DISPID m_keyFrames = Find(L"KeyFrames");
-  DISPID m_childCount = Find(L"ChildCount");
-  DISPID m_getChild = Find(L"GetChild");
-  DISPID m_inTime = Find(L"InTime");
-  DISPID m_outTime = Find(L"OutTime");
-  DISPID m_delete = Find(L"Delete");
+  DispatchMember m_type = Find(L"Type");
+  DispatchMember m_name = Find(L"Name");
+  DispatchMember m_properties = Find(L"Properties");
+  DispatchMember m_element = Find(L"Element");
+  DispatchMember m_keyFrames = Find(L"KeyFrames");
+  DispatchMember m_childCount = Find(L"ChildCount");
+  DispatchMember m_getChild = Find(L"GetChild");
+  DispatchMember m_inTime = Find(L"InTime");
+  DispatchMember m_outTime = Find(L"OutTime");
+  DispatchMember m_delete = Find(L"Delete");
 };
 
 class CTamsoScene : public COleDispatchDriver {
@@ -174,17 +174,17 @@ class CTamsoScene : public COleDispatchDriver {
   std::unique_ptr<CTamsoImage> BackgroundImage() const;
 
  private:
-  DISPID m_nodeCount = Find(L"NodeCount");
-  DISPID m_node = Find(L"Node");
-  DISPID m_resolution = Find(L"Resolution");
-  DISPID m_background = Find(L"Background");
-  DISPID m_activeObject = Find(L"ActiveObject");
-  DISPID m_currentFrame = Find(L"CurrentFrame");
-  DISPID m_isAnimation = Find(L"IsAnimation");
-  DISPID m_proxyBasedPrimitive = Find(L"ProxyBasedPrimitive");
-  DISPID m_importFile = Find(L"ImportFile");
-  DISPID m_setBackgroundRGBA = Find(L"SetBackgroundRGBA");
-  DISPID m_select = Find(L"Select");
+  DispatchMember m_nodeCount = Find(L"NodeCount");
+  DispatchMember m_node = Find(L"Node");
+  DispatchMember m_resolution = Find(L"Resolution");
+  DispatchMember m_background = Find(L"Background");
+  DispatchMember m_activeObject = Find(L"ActiveObject");
+  DispatchMember m_currentFrame = Find(L"CurrentFrame");
+  DispatchMember m_isAnimation = Find(L"IsAnimation");
+  DispatchMember m_proxyBasedPrimitive = Find(L"ProxyBasedPrimitive");
+  DispatchMember m_importFile = Find(L"ImportFile");
+  DispatchMember m_setBackgroundRGBA = Find(L"SetBackgroundRGBA");
+  DispatchMember m_select = Find(L"Select");
 };
 
 class CTamsoCanvas : public COleDispatchDriver {
@@ -203,15 +203,15 @@ class CTamsoCanvas : public COleDispatchDriver {
   void Update();
 
  private:
-  DISPID m_scene = Find(L"Scene");
-  DISPID m_currentMessage = Find(L"CurrentMessage");
-  DISPID m_documentBeingSaved = Find(L"DocumentBeingSaved");
-  DISPID m_setFrame = Find(L"SetFrame");
-  DISPID m_getFrame = Find(L"GetFrame");
-  DISPID m_frameCount = Find(L"FrameCount");
-  DISPID m_setResolution = Find(L"SetResolution");
-  DISPID m_setPixelAspect = Find(L"SetPixelAspect");
-  DISPID m_update = Find(L"Update");
+  DispatchMember m_scene = Find(L"Scene");
+  DispatchMember m_currentMessage = Find(L"CurrentMessage");
+  DispatchMember m_documentBeingSaved = Find(L"DocumentBeingSaved");
+  DispatchMember m_setFrame = Find(L"SetFrame");
+  DispatchMember m_getFrame = Find(L"GetFrame");
+  DispatchMember m_frameCount = Find(L"FrameCount");
+  DispatchMember m_setResolution = Find(L"SetResolution");
+  DispatchMember m_setPixelAspect = Find(L"SetPixelAspect");
+  DispatchMember m_update = Find(L"Update");
 };
 
 class CTamsoDrawList : public COleDispatchDriver {
@@ -224,6 +224,6 @@ class CTamsoDrawList : public COleDispatchDriver {
   long GetFrameBuffer() const;
 
  private:
-  DISPID m_node = Find(L"Node");
-  DISPID m_frameBuffer = Find(L"FrameBuffer");
+  DispatchMember m_node = Find(L"Node");
+  DispatchMember m_frameBuffer = Find(L"FrameBuffer");
 };

@@ -34,8 +34,8 @@ class CQuorvaneCtrlDriver : public COleDispatchDriver {
   void NewThumbnail(const std::string& path) { Call(m_newThumbnail, path); }
 
  private:
-  DISPID m_tamsoEvent = Find(L"TamsoEvent");
-  DISPID m_newThumbnail = Find(L"NewThumbnail");
+  DispatchMember m_tamsoEvent = Find(L"TamsoEvent");
+  DispatchMember m_newThumbnail = Find(L"NewThumbnail");
 };
 
 std::optional<CQuorvaneCtrlDriver> CurrentBrowser() {

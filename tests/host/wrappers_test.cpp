@@ -45,7 +45,8 @@ TEST_F(Wrappers, MissingObjectsAreNullAndMissingMembersRaise) {
   host.MakeFailing("Canvas.Scene");
   const auto canvas = application.GetActiveCanvas();
   EXPECT_EQ(canvas->GetDocumentBeingSaved(), "C:\\a.tms");
-  EXPECT_THROW(canvas->Update(), COleException);
+  EXPECT_THAT([&] { canvas->Update(); },
+              ThrowsMessage<COleException>(StrEq("Update: " + SystemErrorText(DISP_E_MEMBERNOTFOUND))));
   EXPECT_THAT([&] { canvas->GetScene(); }, ThrowsMessage<COleDispatchException>(StrEq("Canvas.Scene failed")));
 }
 

@@ -1,3 +1,4 @@
+#include "framework/error.h"
 #include "framework/text.h"
 #include "resources/names.h"
 #include "resources/resource.h"
@@ -299,10 +300,10 @@ TEST_F(OptionsDialog, TheEditorHandsTheHostsFailureToItsCaller) {
     host.RestoreMembers();
   }
   // No message box: the end checks fail on one.
-  EXPECT_THAT(host.ModuleFailures(),
-              ElementsAre(HasSubstr("Execute: The settings could not be read"),
-                          "Execute: The settings could not be read, so they cannot be changed now.\n\n"
-                          "Application.GetRegistry failed"));
+  // A missing member gives only a status, so the failure names the member; a host's own description stands alone.
+  const std::string told = "Execute: The settings could not be read, so they cannot be changed now.\n\n";
+  EXPECT_THAT(host.ModuleFailures(), ElementsAre(told + "GetRegistry: " + SystemErrorText(DISP_E_MEMBERNOTFOUND),
+                                                 told + "Application.GetRegistry failed"));
   EXPECT_THAT(host.Calls("Application.SetRegistry"), IsEmpty());
 }
 

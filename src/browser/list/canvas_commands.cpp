@@ -1,7 +1,7 @@
-// The commands that work through the host's canvas.
+#include "browser/list/canvas_commands.h"
+
 #include "browser/dialogs/save_canvas_dialog.h"
 #include "browser/list/extract_graphics.h"
-#include "browser/list/message_view.h"
 #include "framework/error.h"
 #include "framework/file.h"
 #include "framework/path.h"
@@ -11,6 +11,7 @@
 #include "media/util/file_names.h"
 #include "media/util/threads.h"
 #include "resources/names.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -58,35 +59,47 @@ bool AssignClip(CTamsoCanvas& canvas, const CTamsoScene& scene, const std::strin
 
 }  // namespace
 
-void CQuorvaneView::OnMakeThumbnails() {
-  CTamsoApplication& host = Document().Host();
-  for (const std::string& path : SelectedFiles()) {
+bool CanvasCommands::Run(UINT command) {
+  switch (command) {
+    case ID_UPDATE_THUMBNAILS: OnMakeThumbnails(); return true;
+    case ID_SAVE_CANVAS: OnSaveCanvas(); return true;
+    case ID_EXTRACT_GRAPHICS: OnExtractGraphics(); return true;
+    case ID_CLIP_TO_BACKGROUND: OnSetClipToBackground(); return true;
+    default: return false;
+  }
+}
+
+void CanvasCommands::OnMakeThumbnails() {
+  CTamsoApplication& host = m_document.Host();
+  for (const std::string& path : m_list.SelectedFiles()) {
     const bool written = IsTamsoMessageFile(path) ? UpdateHostMessage(host, path) : UpdateOrrelanMessage(host, path);
-    if (!Handle() || !PumpWaitingMessages()) return;
+    if (!m_list.View().Handle() || !PumpWaitingMessages()) return;
     // The operator may have gone on to another folder meanwhile.
-    IThumbnailPane* const pane = IsSameFolder(path, JoinPath(m_folder, {})) ? Frame().GetImageView() : nullptr;
+    const bool shown = IsSameFolder(path, JoinPath(m_list.ShownFolder(), {}));
+    IThumbnailPane* const pane = shown ? m_document.Frame().GetImageView() : nullptr;
     if (written && pane) pane->UpdateFile(path);
   }
 }
 
-void CQuorvaneView::OnSaveCanvas() {
-  CSaveCanvasDialog dialog(*this, Document(), m_folder);
-  if (const auto path = FirstSelectedPath()) dialog.SetTarget(*path);
+void CanvasCommands::OnSaveCanvas() {
+  CSaveCanvasDialog dialog(m_list.View(), m_document, m_list.ShownFolder());
+  if (const auto path = m_list.FirstSelectedPath()) dialog.SetTarget(*path);
   dialog.DoModal();
 }
 
-void CQuorvaneView::OnExtractGraphics() {
-  const std::vector<std::string> paths = SelectedFiles();
-  CExtractGraphicsDialog dialog(*this, m_folder);
+void CanvasCommands::OnExtractGraphics() {
+  const std::vector<std::string> paths = m_list.SelectedFiles();
+  CExtractGraphicsDialog dialog(m_list.View(), m_list.ShownFolder());
   if (dialog.DoModal() != IDOK) return;
   for (const std::string& path : paths) {
-    if (Handle() && IsTamsoMessageFile(path)) ExtractGraphics(Document().Host(), path, dialog.GetValues());
+    if (m_list.View().Handle() && IsTamsoMessageFile(path))
+      ExtractGraphics(m_document.Host(), path, dialog.GetValues());
   }
 }
 
-void CQuorvaneView::OnSetClipToBackground() {
-  const auto clip = FirstSelectedPath();
-  const auto canvas = clip ? Document().Host().GetActiveCanvas() : nullptr;
+void CanvasCommands::OnSetClipToBackground() {
+  const auto clip = m_list.FirstSelectedPath();
+  const auto canvas = clip ? m_document.Host().GetActiveCanvas() : nullptr;
   const auto scene = canvas ? canvas->GetScene() : nullptr;
   if (!scene || AssignClip(*canvas, *scene, *clip, false)) return;
   scene->ProxyBasedPrimitive("Background Clip", kPluginProgId, kClipObjectKind);

@@ -1,9 +1,10 @@
-// Block Select puts numbered messages on the clipboard; Block Copy and Block Move bring them into the shown folder.
+#include "browser/list/block_commands.h"
+
 #include "browser/dialogs/block_ops_dialog.h"
-#include "browser/list/message_view.h"
 #include "framework/clipboard.h"
 #include "media/util/file_names.h"
 #include "resources/names.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -24,16 +25,26 @@ bool BringBlock(CListView& view, CQuorvaneDoc& document, const std::string& fold
 
 }  // namespace
 
-void CQuorvaneView::OnBlockSelect() {
-  std::vector<std::string> paths = SelectedFiles();
+bool BlockCommands::Run(UINT command) {
+  switch (command) {
+    case ID_BLOCK_SELECT: OnBlockSelect(); return true;
+    case ID_BLOCK_COPY: OnBlockCopy(); return true;
+    case ID_BLOCK_MOVE: OnBlockMove(); return true;
+    default: return false;
+  }
+}
+
+void BlockCommands::OnBlockSelect() {
+  std::vector<std::string> paths = m_list.SelectedFiles();
   std::erase_if(paths, std::not_fn(IsMessageNumberFile));
   if (paths.empty()) return;
-  Clipboard clipboard(Handle());
+  Clipboard clipboard(m_list.View().Handle());
   if (clipboard.Empty()) clipboard.Put(BlockFormat(), BuildBlockData(paths));
 }
 
-void CQuorvaneView::OnBlockCopy() { BringBlock(*this, Document(), m_folder, FileTransfer::kCopy); }
+void BlockCommands::OnBlockCopy() { BringBlock(m_list.View(), m_document, m_list.ShownFolder(), FileTransfer::kCopy); }
 
-void CQuorvaneView::OnBlockMove() {
-  if (BringBlock(*this, Document(), m_folder, FileTransfer::kMove)) Clipboard(Handle()).Empty();
+void BlockCommands::OnBlockMove() {
+  if (BringBlock(m_list.View(), m_document, m_list.ShownFolder(), FileTransfer::kMove))
+    Clipboard(m_list.View().Handle()).Empty();
 }
