@@ -75,4 +75,16 @@ TEST_F(Options, AnyPasswordAndAnyFieldComeBackWhole) {
               Not(Contains(AnyOf(HasSubstr("secret"), HasSubstr("hidden"), HasSubstr("words"), HasSubstr("plain")))));
 }
 
+TEST_F(Options, GiveARecordAndItsTextByPlaceWithThePasswordInClear) {
+  options.Load(application);
+  options.AddConnection({"Machine", "10.0.0.5", kOrrelanType, "op", "pw", kAlwaysUseDefault, "D/Shows"});
+  options.Save(application);
+  CQuorvaneOptions loaded;
+  loaded.Load(application);
+  EXPECT_EQ(loaded.GetConnection(0), options.Connections()[0]);
+  EXPECT_EQ(loaded.GetConnectionText(0), "Machine^10.0.0.5^Orrelan^op^pw^Always Use Default^D/Shows");
+  EXPECT_FALSE(loaded.GetConnection(1));
+  EXPECT_FALSE(loaded.GetConnectionText(1));
+}
+
 }  // namespace

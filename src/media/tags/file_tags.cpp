@@ -26,32 +26,6 @@ class FileTarget final : public TagTarget {
 // Copying a larger message for the sake of one tag would hold up the host.
 constexpr uint64_t kLargestCopiedMessage = 32 << 20;
 
-// Without a replacement the tag is only removed.
-bool EditTag(const std::string& path, const TagId& id, std::optional<ByteSpan> replacement) {
-  // Opened for updating even where it is only copied, so that nobody writes to it meanwhile.
-  std::optional<CFile> file = CFile::Open(path, CFile::Mode::kUpdate);
-  if (!file) return false;
-
-  TagChain chain(*file);
-  const std::optional<FileTag> old = chain.Find(id);
-  if (!old) {
-    FileTarget target(*file);
-    return replacement && !chain.ReadFailed() && AppendTag(target, id, *replacement);
-  }
-  if (replacement && file->Size() > kLargestCopiedMessage) {
-    FileTarget target(*file);
-    return SupersedeTag(target, *old, id, *replacement);
-  }
-  return ReplaceFileWith(path, [&](CFile& draft) {
-    FileTarget copy(draft);
-    const bool written = CopyWithoutTag(chain, *old, copy) && (!replacement || AppendTag(copy, id, *replacement));
-    // The slow part of finishing the copy is done while the original is still locked.
-    const bool onDisk = written && draft.Flush();
-    file.reset();
-    return onDisk;
-  });
-}
-
 }  // namespace
 
 std::optional<Bytes> ReadFileTag(const std::string& path, const TagId& id) {
@@ -72,9 +46,30 @@ bool AppendFileTag(const std::string& path, const TagId& id, ByteSpan payload) {
   return AppendTag(target, id, payload);
 }
 
-bool RemoveFileTag(const std::string& path, const TagId& id) { return EditTag(path, id, std::nullopt); }
+bool ReplaceFileTag(const std::string& path, const TagId& id, ByteSpan payload) {
+  // Opened for updating even where it is only copied, so that nobody writes to it meanwhile.
+  std::optional<CFile> file = CFile::Open(path, CFile::Mode::kUpdate);
+  if (!file) return false;
 
-bool ReplaceFileTag(const std::string& path, const TagId& id, ByteSpan payload) { return EditTag(path, id, payload); }
+  TagChain chain(*file);
+  const std::optional<FileTag> old = chain.Find(id);
+  if (!old) {
+    FileTarget target(*file);
+    return !chain.ReadFailed() && AppendTag(target, id, payload);
+  }
+  if (file->Size() > kLargestCopiedMessage) {
+    FileTarget target(*file);
+    return SupersedeTag(target, *old, id, payload);
+  }
+  return ReplaceFileWith(path, [&](CFile& draft) {
+    FileTarget copy(draft);
+    const bool written = CopyWithoutTag(chain, *old, copy) && AppendTag(copy, id, payload);
+    // The slow part of finishing the copy is done while the original is still locked.
+    const bool onDisk = written && draft.Flush();
+    file.reset();
+    return onDisk;
+  });
+}
 
 std::optional<MessageInfo> ReadMessageInfoTag(const std::string& path) {
   std::optional<CFile> file = CFile::Open(path);

@@ -12,8 +12,6 @@ std::optional<Bytes> ReadFileTagById(const std::string& path, const std::string&
 
 // Older tags of the id stay in the file. A missing file is not created.
 bool AppendFileTag(const std::string& path, const TagId& id, ByteSpan payload);
-// Cuts out the newest tag of the id; false also when there is none.
-bool RemoveFileTag(const std::string& path, const TagId& id);
 // Cuts out the newest tag of the id, if there is one, and appends the new one: true when both have happened, false when
 // neither has. A message over 32 MiB is not copied for it: the new tag is appended, and then the old one loses its id
 // where it lies. Should that write fail and the old id not go back either, false comes with the new tag in place, which

@@ -29,9 +29,6 @@ TEST(FileTags, AreReplacedInPlaceInALargeMessage) {
   const std::string path = WriteMessage(folder, Bytes(33 << 20, 'h'));
   ASSERT_TRUE(WriteMessageInfoTag(path, kNew));
   EXPECT_EQ(ReadMessageInfoTag(path), kNew);
-
-  ASSERT_TRUE(RemoveFileTag(path, kMessageInfoTag));
-  EXPECT_FALSE(ReadMessageInfoTag(path)) << "the old tag has come back";
   EXPECT_EQ(ReadFileTag(path, kCustomPropertiesTag), kProperties);
   EXPECT_EQ(ReadFileTag(path, kThumbnailsTag), kPictures);
 }
@@ -47,10 +44,14 @@ TEST(FileTags, AreReplacedWithoutHarmToTheOthers) {
   manager.LoadFromMessageFile(path);
   EXPECT_EQ(manager.GetCount(), 1u);
 
-  for (const TagId& id : {kThumbnailsTag, kCustomPropertiesTag, kMessageInfoTag}) EXPECT_TRUE(RemoveFileTag(path, id));
-  EXPECT_FALSE(RemoveFileTag(path, kMessageInfoTag));
+  // The old tag is cut out to the byte: the file is what writing the new one in its place would have made.
+  const std::string expected = folder.Write("b.tms", AsBytes("host"));
+  ASSERT_TRUE(AppendFileTag(expected, kCustomPropertiesTag, kProperties));
+  ASSERT_TRUE(AppendFileTag(expected, kThumbnailsTag, kPictures));
+  ASSERT_TRUE(WriteMessageInfoTag(expected, kNew));
+  EXPECT_EQ(ReadBytes(path), ReadBytes(expected));
   EXPECT_FALSE(AppendFileTag(folder / "gone.tms", kThumbnailsTag, kPictures));
-  EXPECT_EQ(folder.Run("ls -A; cat a.tms"), "a.tms\nhost");
+  EXPECT_EQ(folder.Run("ls -A"), "a.tms\nb.tms\n");
 }
 
 TEST(FileTags, OfALockedOrReadOnlyMessageStay) {
@@ -76,7 +77,7 @@ TEST(FileTags, DISABLED_EditsUntilKilled) {
   while (victim.Writes([&] { return WriteMessageInfoTag(path, kNew); }) &&
          victim.Writes([&] { return AppendFileTag(path, kThumbnailsTag, kPictures); }) &&
          victim.Writes([&] { return WriteMessageInfoTag(path, kOld); }) &&
-         victim.Writes([&] { return RemoveFileTag(path, kThumbnailsTag); })) {
+         victim.Writes([&] { return ReplaceFileTag(path, kThumbnailsTag, kPictures); })) {
     victim.EndRound();
   }
 }

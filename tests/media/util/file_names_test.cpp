@@ -13,6 +13,9 @@ TEST(FileNames, TellTheKindOfAFile) {
   EXPECT_TRUE(IsMessageNumberFile(R"(c:\x\00012345.TMS)"));
   for (const char* path : {"000012345.tms", "0012345.tms", "0000123a.tms", "00012345.tga"})
     EXPECT_FALSE(IsMessageNumberFile(path)) << path;
+
+  EXPECT_TRUE(IsAccessDatabaseFile(R"(c:\x\Shows.MDB)"));
+  for (const char* path : {R"(C:\a.mdb\file)", "a.mdbx", "mdb"}) EXPECT_FALSE(IsAccessDatabaseFile(path)) << path;
 }
 
 TEST(FileNames, OfMachineMessagesAreNormalized) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "framework/file.h"
+#include "framework/window.h"
 #include "media/util/dib.h"
 #include "media/util/folders.h"
 #include "media/util/shell.h"
@@ -20,6 +21,18 @@ std::vector<std::string> PathsIn(const ComPtr<IShellFolder>& folder, SFGAOF mask
 }
 
 DWORD WINAPI WaitForEvent(void* event) { return WaitForSingleObject(event, INFINITE); }
+
+// Notes each WM_APP that reaches it: its letter and the message's number.
+struct Recorder : CWnd {
+  Recorder(std::string& seen, char letter, HWND parent = nullptr) : seen(seen), letter(letter) {
+    BindMessage(WM_APP, &Recorder::OnApp);
+    Create(parent, {.style = parent ? WS_CHILD : WS_POPUP});
+  }
+  void OnApp(int number) { seen += letter + std::to_string(number) + ' '; }
+
+  std::string& seen;
+  const char letter;
+};
 
 }  // namespace
 
@@ -67,6 +80,25 @@ TEST(PumpWaitingMessages, LeavesTheQuitRequestToTheHost) {
   ASSERT_TRUE(PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(message.wParam, 7u);
   EXPECT_TRUE(PumpWaitingMessages());
+}
+
+TEST(PumpWindowMessages, DispatchesOnlyWhatWaitsForTheWindowAndItsControls) {
+  std::string seen;
+  const Recorder window(seen, 'w'), control(seen, 'c', window.Handle()), other(seen, 'o');
+  PostMessage(window.Handle(), WM_APP, 1, 0);
+  PostMessage(other.Handle(), WM_APP, 2, 0);
+  PostMessage(control.Handle(), WM_APP, 3, 0);
+  PostQuitMessage(4);
+  PostMessage(window.Handle(), WM_APP, 5, 0);
+  PumpWindowMessages(window.Handle());
+  EXPECT_EQ(seen, "w1 c3 w5 ");
+
+  MSG message;
+  ASSERT_TRUE(PeekMessage(&message, other.Handle(), 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 2u);
+  ASSERT_TRUE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) << "the host's quit request has gone";
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(message.wParam, 4u);
 }
 
 TEST(StopWorkerThread, GivesUpOrSignals) {
