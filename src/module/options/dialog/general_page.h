@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/timer.h"
 #include "module/options/dialog/options_page.h"
 #include "module/options/options.h"
 
@@ -18,4 +19,5 @@ class CGeneralOptionsPage final : public COptionsPage {
   void LabelScannerButton(bool searching);
 
   CQuorvaneOptions& m_options;
+  CTimer m_scannerPoll;
 };
