@@ -7,7 +7,7 @@
 #include "framework/text.h"
 #include "media/tags/file_tags.h"
 #include "media/util/shell.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "standins/host/host.h"
 #include "tests/support/scratch.h"
 

@@ -2,7 +2,7 @@
 #include "framework/file.h"
 #include "framework/text.h"
 #include "imagekit/jpeg.h"
-#include "tests/media/imaging/thumbnails/pane_support.h"
+#include "tests/browser/thumbnails/pane_support.h"
 
 namespace {
 

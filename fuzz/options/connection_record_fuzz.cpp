@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "framework/bytes.h"
-#include "module/options/connection_record.h"
+#include "options/connection_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<FtpConnectionRecord> record = ParseConnectionRecord(AsText({data, size}));

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/media/imaging/thumbnails/sample_cache.h"
+#include "tests/browser/thumbnails/sample_cache.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "module/update/package.h"
-#include "module/update/reply.h"
+#include "update/package.h"
+#include "update/reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseUpdateReply(AsText({data, size}));

@@ -6,11 +6,19 @@
 
 #include "framework/com.h"
 
+// A member of a late-bound object, under the name that it was looked up by.
+struct DispatchMember {
+  DISPID id = DISPID_UNKNOWN;
+  const wchar_t* name = L"";
+  bool IsMissing() const { return id == DISPID_UNKNOWN; }
+};
+
 // The base of a late-bound client. A derived class looks its members up as it is constructed:
 //
-//   DISPID m_scene = Find(L"Scene");
+//   DispatchMember m_scene = Find(L"Scene");
 //
-// A failed call raises COleDispatchException when the object reports an exception, and COleException otherwise.
+// A failed call raises COleDispatchException when the object reports an exception, whose text is the object's own
+// description, and COleException otherwise, whose text names the member: "Scene: Member not found."
 class COleDispatchDriver {
  public:
   COleDispatchDriver() = default;
@@ -20,33 +28,33 @@ class COleDispatchDriver {
   void ReleaseDispatch() { m_object.Reset(); }
 
  protected:
-  // DISPID_UNKNOWN when the object lacks the member; calling that fails.
-  DISPID Find(const wchar_t* name) const;
+  // Missing when the object lacks the member; calling that fails. The member keeps the name, so give a literal.
+  DispatchMember Find(const wchar_t* name) const;
 
   // The result is void, long, bool, double, std::string, COleVariant, or a driver class. A driver comes back in a
   // unique_ptr, which is null when the member gave no object.
   template <class Result = void, class... Arguments>
-  auto Call(DISPID member, Arguments&&... arguments) const {
+  auto Call(DispatchMember member, Arguments&&... arguments) const {
     return Convert<Result>(
         Invoke(member, DISPATCH_METHOD, !std::is_void_v<Result>, std::forward<Arguments>(arguments)...));
   }
   template <class Result, class... Arguments>
-  auto Get(DISPID member, Arguments&&... arguments) const {
+  auto Get(DispatchMember member, Arguments&&... arguments) const {
     return Convert<Result>(Invoke(member, DISPATCH_PROPERTYGET, true, std::forward<Arguments>(arguments)...));
   }
   // The last argument is the value.
   template <class... Arguments>
-  void Put(DISPID member, Arguments&&... arguments) const {
+  void Put(DispatchMember member, Arguments&&... arguments) const {
     Invoke(member, DISPATCH_PROPERTYPUT, false, std::forward<Arguments>(arguments)...);
   }
 
  private:
   template <class... Arguments>
-  COleVariant Invoke(DISPID member, WORD kind, bool wantsResult, Arguments&&... arguments) const {
+  COleVariant Invoke(DispatchMember member, WORD kind, bool wantsResult, Arguments&&... arguments) const {
     std::array<COleVariant, sizeof...(Arguments)> packed{COleVariant(std::forward<Arguments>(arguments))...};
     return InvokeHelper(member, kind, wantsResult, packed);
   }
-  COleVariant InvokeHelper(DISPID member, WORD kind, bool wantsResult, std::span<COleVariant> arguments) const;
+  COleVariant InvokeHelper(DispatchMember member, WORD kind, bool wantsResult, std::span<COleVariant> arguments) const;
 
   template <class Result>
   static auto Convert(COleVariant value) {

@@ -11,10 +11,8 @@
 class COleException : public std::runtime_error {
  public:
   explicit COleException(HRESULT status);
-  HRESULT Status() const { return m_status; }
-
- protected:
   COleException(HRESULT status, const std::string& description) : runtime_error(description), m_status(status) {}
+  HRESULT Status() const { return m_status; }
 
  private:
   HRESULT m_status;
@@ -47,6 +45,19 @@ HRESULT GuardCom(Body&& body) noexcept {
   }
 }
 
+// Every guard that has nobody to tell passes what it drops here. The product only counts; a test fails on a drop that
+// it did not expect. Called inside the catch block.
+void NoteDroppedFailure() noexcept;
+
+struct DroppedFailures {
+  long count = 0;
+  std::string last;  // what() of the newest, cut short
+};
+// What was dropped since the last call.
+DroppedFailures TakeDroppedFailures();
+// For a test host: what a module that it loaded dropped counts as dropped here.
+void AddDroppedFailures(const DroppedFailures& dropped) noexcept;
+
 // For a thread, a callback or a clean-up that has nobody to tell: false when the body raised.
 template <class Body>
 bool GuardQuietly(Body&& body) noexcept {
@@ -54,6 +65,7 @@ bool GuardQuietly(Body&& body) noexcept {
     body();
     return true;
   } catch (...) {
+    NoteDroppedFailure();
     return false;
   }
 }

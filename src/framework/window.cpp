@@ -251,10 +251,12 @@ LRESULT CWnd::Dispatch(CWnd& target, const MSG& call) {
     if (message == WM_NCDESTROY && frame.m_target) frame.m_target->OnLastMessage();
   } catch (...) {
     // A message box would uncover the window again, and the same failure would come round for ever.
-    if (message == WM_PAINT)
+    if (message == WM_PAINT) {
+      NoteDroppedFailure();
       ValidateRect(window, nullptr);
-    else
+    } else {
       ReportCurrentException(window);
+    }
   }
   return result;
 }

@@ -4,7 +4,7 @@
 
 #include "framework/current_object.h"
 #include "framework/ole_control.h"
-#include "module/host/application.h"
+#include "host/application.h"
 #include "module/script_site.h"
 
 class CQuorvaneDialog;

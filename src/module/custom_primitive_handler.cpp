@@ -2,7 +2,7 @@
 
 #include "framework/text.h"
 #include "media/clips/scene_background.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/names.h"
 
 namespace {

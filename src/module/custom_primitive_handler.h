@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/command_target.h"
+#include "host/application.h"
 #include "module/background_clip.h"
-#include "module/host/application.h"
 
 // Gives a frame buffer's scene the frames of one background-clip object. The host owns it and calls it on any thread;
 // it needs neither a window nor an open browser.

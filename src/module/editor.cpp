@@ -1,9 +1,9 @@
 #include "module/editor.h"
 
+#include "browser/options/options_dialog.h"
 #include "framework/error.h"
+#include "host/application.h"
 #include "module/classes.h"
-#include "module/host/application.h"
-#include "module/options/dialog/options_dialog.h"
 
 CEditor::CEditor() : COleControl(kEditorClass) { AddMethod(1, L"Execute", &CEditor::Execute); }
 

@@ -42,3 +42,11 @@ STDAPI DllCanUnloadNow() { return ModuleReference::Any() ? S_FALSE : S_OK; }
 STDAPI DllRegisterServer() { return theApp.UpdateRegistry(true); }
 
 STDAPI DllUnregisterServer() { return theApp.UpdateRegistry(false); }
+
+// For a test host: how many failures the module dropped since it last asked, and the newest one's text.
+extern "C" long WINAPI TakeModuleDroppedFailures(char* last, long size) {
+  DroppedFailures dropped;
+  GuardQuietly([&] { dropped = TakeDroppedFailures(); });
+  if (last && size > 0) last[dropped.last.copy(last, size - 1)] = '\0';
+  return dropped.count;
+}

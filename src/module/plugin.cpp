@@ -2,18 +2,18 @@
 
 #include <vfw.h>
 
+#include "browser/about/about_dialog.h"
 #include "framework/ansi.h"
 #include "framework/error.h"
 #include "media/tags/canvas_tags.h"
 #include "media/tags/file_tags.h"
-#include "module/about/about_dialog.h"
 #include "module/browser_control.h"
 #include "module/classes.h"
 #include "module/custom_primitive_handler.h"
-#include "module/options/options.h"
-#include "module/update/update_check.h"
-#include "module/update/updater.h"
+#include "options/options.h"
 #include "resources/names.h"
+#include "update/update_check.h"
+#include "update/updater.h"
 
 CurrentObject<CQuorvanePlugin> g_pCurrentPlugin;
 
@@ -34,8 +34,8 @@ class CQuorvaneCtrlDriver : public COleDispatchDriver {
   void NewThumbnail(const std::string& path) { Call(m_newThumbnail, path); }
 
  private:
-  DISPID m_tamsoEvent = Find(L"TamsoEvent");
-  DISPID m_newThumbnail = Find(L"NewThumbnail");
+  DispatchMember m_tamsoEvent = Find(L"TamsoEvent");
+  DispatchMember m_newThumbnail = Find(L"NewThumbnail");
 };
 
 std::optional<CQuorvaneCtrlDriver> CurrentBrowser() {

@@ -7,8 +7,8 @@
 #include "framework/current_object.h"
 #include "framework/ole_control.h"
 #include "framework/socket.h"
+#include "host/application.h"
 #include "media/watch/file_watch.h"
-#include "module/host/application.h"
 
 // The host's way into the module: it registers us, opens the browser and relays the host's events.
 class CQuorvanePlugin final : public COleControl {

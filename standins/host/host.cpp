@@ -114,7 +114,10 @@ bool Host::UnloadPlugin() {
     Assign(*m_studio, m_studio->properties, {});
     Assign(*m_studio, m_studio->editorProgId, {});
     BuildMenu();
+    // A worker that the module left to finish alone may still drop something, so this looks again at every attempt.
+    RelayModuleDrops();
     CoFreeUnusedLibrariesEx(0, 0);
+    RelayModuleDrops();
     return !GetModuleHandle(kModuleName);
   });
 }

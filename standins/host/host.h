@@ -11,7 +11,6 @@
 
 namespace standin {
 
-inline constexpr char kModuleName[] = "Quorvane.ocx";
 inline constexpr char kBrowserMenuItem[] = "Tools|KRX Event";
 
 // The module that lies beside the running program.

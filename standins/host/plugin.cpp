@@ -47,7 +47,18 @@ void RegisterModule(const std::string& path) {
   const Unique<HMODULE, FreeLibrary> module(LoadLibrary(path.c_str()));
   const FARPROC entry = module ? GetProcAddress(module.get(), "DllRegisterServer") : nullptr;
   if (!entry) throw std::runtime_error("Cannot load " + path);
-  ThrowIfFailed(reinterpret_cast<HRESULT(WINAPI*)()>(reinterpret_cast<void*>(entry))());
+  const HRESULT status = reinterpret_cast<HRESULT(WINAPI*)()>(reinterpret_cast<void*>(entry))();
+  RelayModuleDrops();
+  ThrowIfFailed(status);
+}
+
+void RelayModuleDrops() {
+  const HMODULE module = GetModuleHandle(kModuleName);
+  const FARPROC entry = module ? GetProcAddress(module, "TakeModuleDroppedFailures") : nullptr;
+  if (!entry) return;
+  char last[256];
+  const long count = reinterpret_cast<long(WINAPI*)(char*, long)>(reinterpret_cast<void*>(entry))(last, sizeof last);
+  AddDroppedFailures({count, std::string(kModuleName) + ": " + last});
 }
 
 Plugin::Plugin(StudioPtr studio, COleVariant application, HWND owner, Siting siting)

@@ -8,6 +8,8 @@
 
 namespace standin {
 
+inline constexpr char kModuleName[] = "Quorvane.ocx";
+
 enum class Siting { kSited, kWithoutSite };
 
 // A call that fails is noted among the studio's module failures.
@@ -16,6 +18,10 @@ COleVariant CallModule(Studio& studio, IDispatch* object, const std::string& met
 
 // Calls the module's DllRegisterServer; raises when that fails.
 void RegisterModule(const std::string& path);
+
+// What the loaded module's guards have dropped since the last look counts as dropped in this process, where a test
+// sees it (TakeDroppedFailures). The module keeps its own count, which goes with it when it unloads.
+void RelayModuleDrops();
 
 // The loaded plug-in, and the custom primitives that it has handed out.
 class Plugin {

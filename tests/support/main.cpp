@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ole2.h>
+
+#include "tests/support/dropped_failures.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -14,5 +16,8 @@ int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
 #endif
   testing::InitGoogleMock(&argc, argv);
+#ifdef _WIN32
+  CheckDroppedFailuresAfterEachTest();
+#endif
   return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // Every kind of view and dialog, round after round in one process. BRINDLECOVE_ROUNDS says how many.
-#include "media/imaging/thumbnails/generation.h"
+#include "browser/thumbnails/generation.h"
 #include "standins/still_server/still_server.h"
-#include "tests/stores/views/orrelan_test.h"
+#include "tests/browser/remote/orrelan_test.h"
 #include "tests/whole/footprint.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "framework/path.h"
 #include "framework/scope.h"
 #include "framework/text.h"
+#include "host/host_window.h"
 #include "media/tags/canvas_tags.h"
-#include "module/host/host_window.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/resource.h"
 
 namespace {

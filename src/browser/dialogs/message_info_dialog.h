@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/dialog.h"
-#include "module/host/application.h"
+#include "host/application.h"
 
 // Edits the description, key words and snap frame in a message's tag.
 class CMessageInfoDialog final : public CDialog {

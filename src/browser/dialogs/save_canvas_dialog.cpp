@@ -4,11 +4,11 @@
 #include "framework/file.h"
 #include "framework/path.h"
 #include "framework/text.h"
+#include "host/host_window.h"
 #include "media/tags/canvas_tags.h"
 #include "media/util/file_names.h"
 #include "media/util/module_files.h"
-#include "module/host/host_window.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/resource.h"
 
 CSaveCanvasDialog::CSaveCanvasDialog(const CWnd& parent, CQuorvaneDoc& document, std::string folder)

@@ -6,7 +6,7 @@
 
 #include "browser/document/update_hint.h"
 #include "browser/document/views.h"
-#include "module/host/application.h"
+#include "host/application.h"
 
 // What the views of one browser share. It holds no file.
 class CQuorvaneDoc final : public CDocument {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/bytes.h"
-#include "module/options/connection_record.h"
+#include "options/connection_record.h"
 
 // The dropped-file list, CF_HDROP. Ours is ANSI.
 Bytes BuildDropFiles(std::span<const std::string> paths);

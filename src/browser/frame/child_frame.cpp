@@ -1,8 +1,8 @@
 #include "browser/frame/child_frame.h"
 
-#include "module/about/help_dialog.h"
-#include "module/host/host_window.h"
-#include "module/options/dialog/options_dialog.h"
+#include "browser/about/help_dialog.h"
+#include "browser/options/options_dialog.h"
+#include "host/host_window.h"
 #include "resources/messages.h"
 #include "resources/resource.h"
 

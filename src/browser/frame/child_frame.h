@@ -4,12 +4,12 @@
 #include "browser/frame/toolbar.h"
 #include "browser/list/message_view.h"
 #include "browser/print/print_control.h"
+#include "browser/remote/orrelan_view.h"
+#include "browser/remote/tavrix_view.h"
+#include "browser/thumbnails/image_view.h"
 #include "browser/tree/left_view.h"
 #include "framework/current_object.h"
 #include "framework/splitter.h"
-#include "media/imaging/thumbnails/image_view.h"
-#include "stores/views/orrelan_view.h"
-#include "stores/views/tavrix_view.h"
 
 // The browser: a toolbar above the tree and the right-hand list, which stand above the thumbnail pane. It owns the
 // document and every view, and is the one place that knows them all.

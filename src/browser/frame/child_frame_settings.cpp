@@ -1,8 +1,8 @@
 // What the frame takes from the host when it opens, and what it leaves there when it closes.
 #include "browser/frame/child_frame.h"
 #include "framework/error.h"
-#include "module/host/host_window.h"
-#include "module/options/favorites.h"
+#include "host/host_window.h"
+#include "options/favorites.h"
 #include "resources/names.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "browser/frame/toolbar.h"
 
+#include "browser/about/link_settings.h"
 #include "framework/ansi.h"
-#include "module/about/link_settings.h"
 #include "resources/messages.h"
 #include "resources/names.h"
 #include "resources/resource.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browser/about/hyperlink.h"
 #include "framework/controls.h"
-#include "module/about/hyperlink.h"
 
 // The favourites list, four buttons and the web link. Commands and WM_FAVORITE_SELECTED go to the parent.
 class CQuorvaneToolBar final : public CWnd {

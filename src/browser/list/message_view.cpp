@@ -6,7 +6,7 @@
 #include "framework/path.h"
 #include "media/tags/tag_payloads.h"
 #include "media/util/file_names.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/resource.h"
 
 namespace {
@@ -39,20 +39,12 @@ bool GoesFirst(const FileListItem& a, const FileListItem& b, int column) {
 
 CQuorvaneView::CQuorvaneView(CQuorvaneDoc& document) : CRecordListView(document, kColumns) {
   BindMessage(WM_DESTROY, &CQuorvaneView::OnDestroy);
-  BindFileCommands();
+  BindFileEdits();
   BindChanges();
-
-  BindCommand(ID_BLOCK_SELECT, &CQuorvaneView::OnBlockSelect);
-  BindCommand(ID_BLOCK_COPY, &CQuorvaneView::OnBlockCopy);
-  BindCommand(ID_BLOCK_MOVE, &CQuorvaneView::OnBlockMove);
 
   BindCommand(ID_MESSAGE_INFO, &CQuorvaneView::OnMessageInfo);
   BindCommand(ID_CUSTOM_PROPERTIES, &CQuorvaneView::OnCustomProperties);
   BindCommand(ID_SHOW_FONTS, &CQuorvaneView::OnShowFonts);
-  BindCommand(ID_UPDATE_THUMBNAILS, &CQuorvaneView::OnMakeThumbnails);
-  BindCommand(ID_SAVE_CANVAS, &CQuorvaneView::OnSaveCanvas);
-  BindCommand(ID_EXTRACT_GRAPHICS, &CQuorvaneView::OnExtractGraphics);
-  BindCommand(ID_CLIP_TO_BACKGROUND, &CQuorvaneView::OnSetClipToBackground);
 
   BindCommand(ID_PRINT, &CQuorvaneView::OnPrint);
 
@@ -101,6 +93,12 @@ IThumbnailPane* CQuorvaneView::Pane() const {
 }
 
 int CQuorvaneView::FindItemByName(const std::string& path) const { return FindRow(GetFileNameExt(path)); }
+
+std::vector<std::string> CQuorvaneView::SelectedPaths() const {
+  std::vector<std::string> paths;
+  for (const int row : SelectedItems()) paths.push_back(RecordAt(row).path);
+  return paths;
+}
 
 std::vector<std::string> CQuorvaneView::SelectedFiles() const {
   std::vector<std::string> paths;

@@ -4,7 +4,11 @@
 #include <set>
 
 #include "browser/document/sorted_list_view.h"
+#include "browser/list/block_commands.h"
+#include "browser/list/canvas_commands.h"
+#include "browser/list/file_commands.h"
 #include "browser/list/file_drop_target.h"
+#include "browser/list/list_selection.h"
 #include "framework/background_job.h"
 #include "framework/timer.h"
 #include "media/util/file_operations.h"
@@ -12,8 +16,9 @@
 #include "media/watch/tamso_change_handler.h"
 
 // The message list: the files and folders of the local folder that the tree shows. Its commands come from its context
-// menu only, and stand in files of their own by subject.
-class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessageList {
+// menu only. The file, block and canvas commands are objects of their own, which see the list as an IListSelection;
+// the view keeps its rows, their order, the watch that keeps them in step, the labels and the menu.
+class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSelection {
  public:
   explicit CQuorvaneView(CQuorvaneDoc& document);
 
@@ -37,9 +42,10 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   int UpdateItem(int row, FileListItem record);
   // Null while the pane belongs to a remote view.
   IThumbnailPane* Pane() const;
-  // In list order, without the folders.
-  std::vector<std::string> SelectedFiles() const;
-  std::optional<std::string> FirstSelectedPath() const;
+  CListView& View() override { return *this; }
+  std::vector<std::string> SelectedPaths() const override;
+  std::vector<std::string> SelectedFiles() const override;
+  std::optional<std::string> FirstSelectedPath() const override;
   std::string CellText(const FileListItem& item, int column) const override;
   int IconOf(const FileListItem& item) const override { return item.icon; }
   int CompareItems(const FileListItem& a, const FileListItem& b, SortKey key) const override;
@@ -50,26 +56,15 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
 
   // message_view_menu.cpp
   void ShowContextMenu(POINT screenPoint, bool fromThumbnailPane) override;
+  bool OnCmdMsg(UINT command) override;
 
   // message_view_files.cpp
-  void BindFileCommands();
-  std::vector<std::string> SelectedPathsForShell() const;
+  void BindFileEdits();
   void OnBeginDrag();
-  void DragFiles(std::vector<std::string> paths);
-  // Passes over the names that are listed. False when the block is malformed, or a file failed or was cancelled.
-  bool CopyFilesIn(ByteSpan dropFiles, FileTransfer transfer);
-  void PutSelectionOnClipboard(DWORD effect);
-  void OnCut() { PutSelectionOnClipboard(DROPEFFECT_MOVE); }
-  void OnCopy() { PutSelectionOnClipboard(DROPEFFECT_COPY); }
-  void OnPaste();
-  void PasteRemoteItems();
-  void OnDelete();
+  void RemoveDraggedRows(const std::vector<std::string>& paths);
   void OnBeginLabelEdit(const NMLVDISPINFO& edit);
   void OnEndLabelEdit(const NMLVDISPINFO& edit);
-  void RenameOnDisk(const std::string& oldPath, const std::string& newPath);
-  void OnNewFolder();
   void OnEditNewFolder();
-  void OnSetFileDate();
 
   // message_view_changes.cpp
   void BindChanges();
@@ -106,21 +101,10 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   void ContinueRefill();
   void FinishRefill();
 
-  // message_view_blocks.cpp
-  void OnBlockSelect();
-  void OnBlockCopy();
-  void OnBlockMove();
-
   // message_view_details.cpp
   void OnMessageInfo();
   void OnCustomProperties();
   void OnShowFonts();
-
-  // message_view_canvas.cpp
-  void OnMakeThumbnails();
-  void OnSaveCanvas();
-  void OnExtractGraphics();
-  void OnSetClipToBackground();
 
   // message_view_print.cpp
   void OnPrint();
@@ -131,7 +115,11 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IMessag
   std::string m_folder;
   std::string m_editedPath;
   std::string m_pendingNewFolder;  // its label is edited as soon as it has a row
-  FileDropTarget m_dropTarget{*this, [this](ByteSpan files) { return CopyFilesIn(files, FileTransfer::kCopy); }};
+  FileCommands m_fileCommands{Document(), *this, [this](const std::string& path) { m_pendingNewFolder = path; }};
+  BlockCommands m_blockCommands{Document(), *this};
+  CanvasCommands m_canvasCommands{Document(), *this};
+  FileDropTarget m_dropTarget{
+      *this, [this](ByteSpan files) { return m_fileCommands.CopyFilesIn(files, FileTransfer::kCopy); }};
 
   const std::shared_ptr<CTamsoChangeHandler> m_changeHandler = std::make_shared<CTamsoChangeHandler>();
   CDirectoryChangeWatcher m_watcher;

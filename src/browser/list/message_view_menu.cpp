@@ -50,3 +50,9 @@ void CQuorvaneView::ShowContextMenu(POINT screenPoint, bool) {
   EnableForClipboard(menu);
   menu.Track(*this, screenPoint);
 }
+
+// The file, block and canvas commands are carried out by objects of their own.
+bool CQuorvaneView::OnCmdMsg(UINT command) {
+  return m_fileCommands.Run(command) || m_blockCommands.Run(command) || m_canvasCommands.Run(command) ||
+         CRecordListView::OnCmdMsg(command);
+}

@@ -10,7 +10,7 @@
 #include "framework/path.h"
 #include "media/util/file_names.h"
 #include "media/util/shell.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/messages.h"
 
 namespace {

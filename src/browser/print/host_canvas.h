@@ -2,7 +2,7 @@
 #pragma once
 
 #include "browser/print/print_row.h"
-#include "module/host/application.h"
+#include "host/application.h"
 
 // The canvas as it looks now, saved beside the module. Nothing without a canvas, or when the host cannot save it.
 std::optional<PrintRowInfo> CaptureFrame(const CTamsoApplication& host);

@@ -6,7 +6,7 @@
 #include "browser/print/print_control_list.h"
 #include "browser/print/printers.h"
 #include "framework/dialog.h"
-#include "module/host/application.h"
+#include "host/application.h"
 
 // The modeless dialog in which the operator collects canvas frames and image files, and has them laid out in pages.
 class CPrintControl final : public CDialog {

@@ -7,7 +7,7 @@
 #include "framework/background_job.h"
 #include "framework/timer.h"
 #include "media/watch/file_watch.h"
-#include "module/options/connection_record.h"
+#include "options/connection_record.h"
 #include "stores/tavrix/stored_folders.h"
 
 class ShellItem;

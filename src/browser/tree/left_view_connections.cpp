@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "browser/tree/left_view.h"
-#include "module/options/options.h"
+#include "options/options.h"
 
 void CQuorvaneLeftView::AddConnectionNodes() {
   for (const HTREEITEM root : ChildNodes(nullptr)) {

@@ -1,9 +1,9 @@
 #include "media/clips/preview_dialog.h"
 
 #include "framework/scope.h"
+#include "host/host_window.h"
 #include "media/clips/clip_names.h"
 #include "media/clips/scene_background.h"
-#include "module/host/host_window.h"
 #include "resources/messages.h"
 #include "resources/resource.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "framework/dialog.h"
+#include "host/application.h"
 #include "media/clips/clip_export.h"
 #include "media/clips/image_sequence.h"
 #include "media/clips/in_out_static.h"
 #include "media/clips/nice_slider.h"
 #include "media/clips/video_frame.h"
-#include "module/host/application.h"
 
 // Plays and marks one clip, hands its frames to the host, and leads to import and export.
 class CPreviewDialog final : public CDialog {

@@ -4,7 +4,7 @@
 
 #include "framework/file.h"
 #include "media/clips/frame_file.h"
-#include "module/options/options.h"
+#include "options/options.h"
 #include "resources/names.h"
 #include "resources/resource.h"
 

@@ -1,8 +1,8 @@
 // Hands a clip's frame to the host as the background of a scene. Any thread may do so, and none waits for another.
 #pragma once
 
+#include "host/object_model.h"
 #include "media/clips/clip_player.h"
-#include "module/host/object_model.h"
 
 // What becomes of a frame's alpha when it travels as a file. A pixel block always keeps it.
 enum class FileAlpha { kKept, kInverted };

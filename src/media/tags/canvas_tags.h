@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "module/host/application.h"
+#include "host/application.h"
 
 // 0 without an active canvas or scene.
 uint32_t GetContentKindFlags(const CTamsoApplication& host);

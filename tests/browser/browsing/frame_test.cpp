@@ -97,9 +97,10 @@ TEST_F(Frame, ClosingTakesOurObjectsOutOfEverySceneThatAnswers) {
   scene.nodes.push_back({.type = standin::kPrimitiveNode, .name = "Foreign"});
   const std::vector<std::string> all = NamesIn(scene), others{"Title", "Foreign"};
 
-  // The canvas is frame buffer 0, so each walk of the closing is seen alone.
-  for (const auto& [failing, onCanvas, onFrameBuffer] :
-       {std::tuple("Application.ActiveCanvas", others, others), {"Application.FrameBufferScene", others, all}}) {
+  // The canvas is frame buffer 0, so each walk of the closing is seen alone. Each failed walk is passed over quietly.
+  for (const auto& [failing, onCanvas, onFrameBuffer, walksFailed] :
+       {std::tuple("Application.ActiveCanvas", others, others, 1), {"Application.FrameBufferScene", others, all, 2}}) {
+    ExpectDroppedFailures(walksFailed);
     OpenBrowser();
     host.Show(scene);
     host.Show(scene, {}, 1);

@@ -1,3 +1,4 @@
+#include "framework/error.h"
 #include "framework/file.h"
 #include "media/tags/file_tags.h"
 #include "standins/samples/machine/machine_files.h"
@@ -94,6 +95,11 @@ TEST_F(MessageList, ADoubleClickOpensFoldersAndMessages) {
   host.MakeFailing("Application.Open");
   List().DoubleClick("news.tms");
   EXPECT_EQ(ui::AnswerMessageBox(), "Application.Open failed");
+  // A host without the member says only "Member not found", so the box names it.
+  host.RestoreMembers();
+  host.MakeMissing("Application.Open");
+  List().DoubleClick("news.tms");
+  EXPECT_EQ(ui::AnswerMessageBox(), "Open: " + SystemErrorText(DISP_E_MEMBERNOTFOUND));
 }
 
 TEST_F(MessageList, TheMenuFollowsTheSelection) {

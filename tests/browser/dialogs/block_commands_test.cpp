@@ -128,6 +128,7 @@ TEST_F(BlockCommands, ExportThroughTheHost) {
   host.RestoreMembers();
   host.ClearCalls();
   folder.Write("00000007.tms", "damaged");
+  ExpectDroppedFailures(1);
   exportBlock();
   ui::WaitUntilIdle();
   const std::string to = folder / "To\\";

@@ -33,6 +33,7 @@ TEST_F(CanvasCommands, UpdateThumbnailsPassesOverWhatTheHostCannotOpen) {
   const std::string message = WriteMessage("b.tms"), grey = folder.Write(".0001", Hex("00 00 01 F4"));
   standin::SaveMachineMessage(folder / ".0002", standin::TitleScene("Machine"));
   OpenBrowser();
+  ExpectDroppedFailures(1);  // a.tms
   List().Choose({".0001", ".0002", "a.tms", "b.tms"}, "Update Thumbnails");
   ui::WaitUntilIdle();
   EXPECT_EQ(ReadMessageThumbnails(message).jpegs.size(), 1u);
@@ -92,6 +93,7 @@ TEST_F(CanvasCommands, ExtractedGraphicsAreUprightAndStayInTheirFolder) {
                {.nodes = {Graphic("Logo"), {.name = "Text"}, Graphic("logo"), Graphic(R"(..\up)"), Graphic("NUL")}});
   OpenBrowser();
   for (const std::string format : {"TGA", "BMP", "JPG", "TIFF"}) {
+    ExpectDroppedFailures(1);  // bad.tms
     const HWND dialog = Open({"bad.tms", "news.tms"}, "Extract Graphics");
     if (format == "TGA") {
       ui::Click(dialog, IDOK);

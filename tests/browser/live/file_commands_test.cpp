@@ -6,7 +6,7 @@
 #include "framework/drag_drop.h"
 #include "framework/file.h"
 #include "framework/path.h"
-#include "module/options/connection_record.h"
+#include "options/connection_record.h"
 #include "resources/names.h"
 #include "standins/machine/machine.h"
 #include "tests/support/operator/module_test.h"

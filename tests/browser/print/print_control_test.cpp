@@ -103,6 +103,7 @@ TEST_F(PrintControlTest, PrintsWhatIsSelectedInTheList) {
   standin::WriteSetting("PrintColumns", -3);
   standin::WriteSetting("Printer", "One that has gone");
   OpenBrowser();
+  ExpectDroppedFailures(1);  // broken.tms, which the host cannot open
   Print({"news.tms", "photo.jpg", "broken.tms", "notes.txt", "folder.jpg", ".0007", ".0008"});
 
   dialog = ui::WaitForWindow(kCaption);

@@ -8,6 +8,7 @@
 #include "framework/path.h"
 #include "media/watch/directory_watcher.h"
 #include "resources/messages.h"
+#include "tests/support/dropped_failures.h"
 #include "tests/support/scratch.h"
 #include "tests/support/waiting.h"
 
@@ -158,6 +159,7 @@ TEST_F(Watcher, AStopNoticeMayStartTheNextWatchAndThrow) {
   ASSERT_EQ(Watch(folder.Path()), 0u);
   handler->trigger = "stopped";
   handler->reaction = [&] { throw Watch(folder.Path()); };
+  ExpectDroppedFailures(1);
   watcher->UnwatchAllDirectories();
   folder.Write("a");
   EXPECT_TRUE(handler->Await("added a"));

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "standins/host/host.h"
+#include "tests/support/dropped_failures.h"
 #include "tests/support/operator/controls.h"
 #include "tests/support/operator/input.h"
 #include "tests/support/operator/views.h"

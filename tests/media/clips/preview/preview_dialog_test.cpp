@@ -4,7 +4,7 @@
 
 #include "framework/file.h"
 #include "framework/text.h"
-#include "module/host/application.h"
+#include "host/application.h"
 #include "resources/resource.h"
 #include "tests/media/clips/clips.h"
 #include "tests/support/operator/module_test.h"
@@ -208,6 +208,9 @@ TEST_F(PreviewTest, AnExportRunsBesideTheHostUntilTheOperatorStopsIt) {
   Preview("run.avi");
   const HWND progress = StartTargaExport();
   ui::Await("the first frames", [&] { return Targas() >= 2; });
+  // The status follows the frames at the window's next turn, which a loaded machine can delay.
+  ui::Await("the export's status",
+            [&] { return ui::Text(GetDlgItem(progress, IDC_EXPORT_STATUS)).ends_with(" of 300"); });
   ui::MoveMouse(ui::CenterOf(ui::Control(dialog, IDC_CLIP_IMPORT)));
   host.Run([&] {
     EXPECT_LT(Targas(), 300) << "the host's thread was held";

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <exception>
+#include <vector>
+
+#include "host/application.h"
+#include "options/connection_record.h"
+
+class CQuorvaneOptions {
+ public:
+  bool MakeThumbnailsOnMsgSave = false;
+  bool CheckAtStartup = false;
+  bool ShowExtraInfo = false;
+  bool AdvanceToSnapFrame = false;
+  bool LoadMatteFile = false;
+  bool Use1To1ForGraphicsImport = false;
+
+  // What the host cannot give keeps its default, and the options are then not whole.
+  void Load(const CTamsoApplication& host);
+  // Loads again unless the last load read every stored setting; raises the host's failure when it still cannot.
+  void LoadWhole(const CTamsoApplication& host);
+  // Whether the last load read every stored setting. Options that are not whole have never been loaded, or hold
+  // defaults and a shortened list in place of what is stored.
+  bool IsWhole() const { return m_loaded && !m_loadFailure; }
+  // Refuses options that are not whole, which would store over the operator's settings.
+  void Save(CTamsoApplication& host) const;
+
+  // The passwords are in clear.
+  const std::vector<FtpConnectionRecord>& Connections() const { return m_connections; }
+  std::optional<FtpConnectionRecord> GetConnection(size_t index) const;
+  std::optional<std::string> GetConnectionText(size_t index) const;
+  void AddConnection(FtpConnectionRecord record) { m_connections.push_back(std::move(record)); }
+  void RemoveAllConnections() { m_connections.clear(); }
+
+ private:
+  void LoadConnections(const CTamsoApplication& host);
+  // Runs one read and keeps its failure, the first one only.
+  template <class Body>
+  void Read(Body&& body);
+
+  std::vector<FtpConnectionRecord> m_connections;
+  bool m_loaded = false;
+  std::exception_ptr m_loadFailure;
+};
+
+// Empty, and not whole, until the host initialises the plug-in or an options dialog loads it.
+extern CQuorvaneOptions g_options;

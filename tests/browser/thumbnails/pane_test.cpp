@@ -1,0 +1,214 @@
+// The pane as the operator meets it, through the built module.
+#include "framework/file.h"
+#include "framework/text.h"
+#include "imagekit/jpeg.h"
+#include "media/tags/file_tags.h"
+#include "standins/samples/machine/machine_files.h"
+#include "tests/browser/thumbnails/pane_support.h"
+
+using namespace testing;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+class ThumbnailPane : public ModuleTest {
+ protected:
+  void AwaitTestPicture(const std::string& name) {
+    const ui::ListView pane = Pane();
+    ui::Await(name, [&] { return bool{ShowsTestPicture(ToImage(PictureOf(pane, pane.IndexOf(name))), 24)}; });
+  }
+  void AwaitMakeButton(const std::string& name) {
+    ui::Await(name, [&] { return ImageIndexOf(Pane(), Pane().IndexOf(name)) == kNoThumbnailImage; });
+  }
+  POINT PointIn(const std::string& name, int x, int y) {
+    const POINT middle = Pane().PointOf(name);
+    return {middle.x - 50 + x, middle.y - 37 + y};
+  }
+  uint32_t ScreenColor(POINT point) {
+    return host.Run([&] { return standin::Capture(nullptr); }).At(point.x, point.y) & 0xFFFFFF;
+  }
+
+  // Enough work to keep the worker busy. Neighbours differ in colour.
+  static uint32_t ColorOf(int number) { return std::array{kRed, kGreen, kBlue}[number % 3]; }
+  static std::string NameOf(int number) { return Format("%03d.jpg", number); }
+  void WriteMany(int count) {
+    for (int first = 0; first < 3; ++first) {
+      const Bytes jpeg = PlainJpeg(ColorOf(first), {800, 600});
+      for (int number = first; number < count; number += 3) folder.Write(NameOf(number), jpeg);
+    }
+  }
+  void ExpectOwnPictures(const ui::ListView& pane) {
+    for (int row = 0; const std::string& name : pane.Names()) {
+      ui::Await(name, [&] { return ImageIndexOf(pane, row) >= kFirstOwnImage; });
+      EXPECT_TRUE(IsNear(PictureOf(pane, row++).At(50, 37), ColorOf(LeadingInteger(name)))) << name;
+    }
+  }
+};
+
+TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
+  WriteWithMagick(folder, TestPicture({100, 75}), "exact.bmp");
+  for (const char* name : {"large.jpg", "large.tga", "large.tif"})
+    WriteWithMagick(folder, TestPicture({640, 480}), name, "-orient TopLeft");
+  folder.Run("ffmpeg -v error -i large.tif -c:v mjpeg clip.avi");
+  // Cut short by its end mark, as interrupted copies are.
+  const Bytes progressive =
+      ReadBytes(WriteWithMagick(folder, TestPicture({1600, 1200}), "cut.jpg", "-interlace Plane"));
+  folder.Write("cut.jpg", ByteSpan(progressive).first(progressive.size() - 2));
+  WriteWithMagick(folder, TestPicture({640, 480}, 32), "alpha.tif", "-define tiff:alpha=associated -orient TopLeft");
+  AppendFileTag(WriteMessage("tagged.tms"), kThumbnailsTag,
+                BuildThumbnailsPayload(std::array{Hex("FF D8 00"), ReadBytes(folder / "large.jpg")}));
+  WriteMessage("untagged.tms");
+  folder.Write(".0001", Build(machine_files::Thumbnail{"Grey", "", 8, 6, Bytes(48, 0)}));
+  for (const char* name : {"bad.avi", "bad.jpg", "notes.txt", "Sub.jpg\\inner.jpg"}) folder.Write(name, "damaged");
+
+  OpenBrowser();
+  Pane().WaitForNames({".0001", "alpha.tif", "bad.avi", "bad.jpg", "clip.avi", "cut.jpg", "exact.bmp", "large.jpg",
+                       "large.tga", "large.tif", "tagged.tms", "untagged.tms"});
+  for (const char* name :
+       {"alpha.tif", "clip.avi", "cut.jpg", "exact.bmp", "large.jpg", "large.tga", "large.tif", "tagged.tms"})
+    AwaitTestPicture(name);
+  AwaitColor(Pane(), ".0001", 0xFFFFFF);
+  AwaitMakeButton("untagged.tms");
+  for (const int row : {2, 3}) EXPECT_EQ(ImageIndexOf(Pane(), row), kLoadingImage);
+  ui::Screenshot("thumbnail_pane", Browser());
+}
+
+TEST_F(ThumbnailPane, AMessageCyclesOnTheScreen) {
+  AppendFileTag(WriteMessage("a.tms"), kThumbnailsTag,
+                BuildThumbnailsPayload(std::array{PlainJpeg(kRed), PlainJpeg(kGreen), PlainJpeg(kBlue)}));
+  OpenBrowser();
+  const POINT middle = Pane().PointOf("a.tms");
+  for (const uint32_t color : {kGreen, kBlue, kRed})
+    ui::Await("the next picture", [&] { return IsNear(ScreenColor(middle), color); });
+}
+
+TEST_F(ThumbnailPane, AClipPlaysInItsThumbnailUntilAnotherIsClickedOrTheBrowserCloses) {
+  folder.Run(
+      "ffmpeg -v error -f lavfi -i color=red:160x90:30:0.04 -f lavfi -i color=blue:160x90:30:5 "
+      "-filter_complex concat -c:v rawvideo -pix_fmt bgr24 a.avi");
+  folder.Write("b.jpg", PlainJpeg(kGreen));
+  OpenBrowser();
+  AwaitColor(Pane(), "b.jpg", kGreen);
+  const Thumbnail clip = *MakeFileThumbnails(FileKind::kClip, folder / "a.avi").thumbnail;
+  const POINT hotSpot = PointIn("a.avi", clip.hotSpot.left + 1, clip.hotSpot.top + 1);
+  ui::ClickAt(hotSpot);
+
+  RECT player{};
+  GetWindowRect(ui::WaitForClass(WC_STATIC, Pane()), &player);
+  EXPECT_EQ(player.left, PointIn("a.avi", 0, 0).x);
+  EXPECT_EQ(player.top, PointIn("a.avi", 0, clip.videoRect.top).y);
+  ui::Await("a later frame", [&] { return IsNear(ScreenColor(PointIn("a.avi", 80, 25)), kBlue); });
+  ui::ClickAt(Pane().PointOf("b.jpg"));
+  ui::Await("the end of the clip", [&] { return ui::VisibleWindows(Pane(), WC_STATIC).empty(); });
+
+  ui::ClickAt(hotSpot);
+  ui::WaitForClass(WC_STATIC, Pane());
+  CloseBrowser();
+  EXPECT_TRUE(WaitUntil([&] { return DeleteFile((folder / "a.avi").c_str()); })) << "the clip is still open";
+}
+
+TEST_F(ThumbnailPane, MakeButtonWorksWhereItIsDrawnAndGoesWithTheHostsSave) {
+  standin::WriteSetting("MakeThumbnailsOnMsgSave", 1);
+  for (int i = 0; i < 30; ++i) WriteMessage(Format("%02d.tms", i));
+  OpenBrowser();
+  AwaitMakeButton("29.tms");
+  ui::ClickAt(PointIn("27.tms", 39, 70));
+  EXPECT_THAT(Pane().Selection(), ElementsAre("27.tms"));
+  EXPECT_THAT(List().Selection(), IsEmpty());
+
+  EXPECT_EQ(ScreenColor(PointIn("28.tms", 2, 55)), 0xFFFFFFu);
+  EXPECT_EQ(ScreenColor(PointIn("28.tms", 1, 55)) | ScreenColor(PointIn("28.tms", 2, 54)), 0u);
+  ui::ClickAt(PointIn("28.tms", 2, 55));
+  ui::WaitUntilIdle();
+  EXPECT_THAT(List().Selection(), ElementsAre("28.tms"));
+  ui::Await("the made thumbnail", [&] { return ImageIndexOf(Pane(), 28) >= kFirstOwnImage; });
+
+  host.Show({.topColor = kGreen, .bottomColor = kGreen});
+  host.SaveAs(folder / "29.tms");
+  AwaitColor(Pane(), "29.tms", kGreen);
+  ui::ClickAt(PointIn("29.tms", 10, 60));
+  EXPECT_THAT(Pane().Selection(), ElementsAre("29.tms"));
+  host.SaveAs(folder / "new.tms");
+  AwaitColor(Pane(), "new.tms", kGreen);
+}
+
+TEST_F(ThumbnailPane, DoubleClickHandsTheFileToTheHostAndRightClickOpensTheListsMenu) {
+  const std::string message = WriteMessage("a.tms"), image = folder.Write("b.jpg", PlainJpeg(kRed));
+  const std::string machine = folder.Write(".0001", Build(machine_files::Message{"Strap"}));
+  OpenBrowser();
+  for (const char* name : {"a.tms", "b.jpg", ".0001"}) {
+    Pane().DoubleClick(name);
+    ui::WaitUntilIdle();
+  }
+  EXPECT_THAT(host.Calls("Application.ReadOrrelan"), ElementsAre(AllOf(HasSubstr(machine), Not(HasSubstr("MACHINE")))));
+  EXPECT_THAT(host.Calls("Application.Open"), ElementsAre(HasSubstr(message)));
+  EXPECT_THAT(host.Imports(), ElementsAre(FieldsAre(6, image, _)));
+
+  List().Select({".0001"});
+  Pane().OpenMenu({"b.jpg", "a.tms"});
+  EXPECT_THAT(ui::EnabledMenuItems(), Contains("Update Thumbnails"));
+  ui::CloseMenu();
+  EXPECT_THAT(List().Selection(), ElementsAre("a.tms", "b.jpg"));
+}
+
+TEST_F(ThumbnailPane, TheCacheServesUnchangedFilesUnlessItIsDamaged) {
+  const std::string same = folder.Write("a.jpg", PlainJpeg(kRed)), changed = folder.Write("b.jpg", PlainJpeg(kRed));
+  const auto visit = [&](uint32_t a, uint32_t b) {
+    OpenBrowser();
+    AwaitColor(Pane(), "b.jpg", b);
+    AwaitColor(Pane(), "a.jpg", a);
+    CloseBrowser();
+  };
+  visit(kRed, kRed);
+
+  FileStatus times = GetFileStatus(same).value();
+  SetFileTimes(folder.Write("a.jpg", PlainJpeg(kBlue)), times);
+  times.modified = ToFileTime(1'000'000'000);
+  SetFileTimes(folder.Write("b.jpg", PlainJpeg(kGreen)), times);
+  visit(kRed, kGreen);
+  EXPECT_THAT(std::string(AsText(ReadBytes("c:\\dump.txt"))),
+              AllOf(HasSubstr("SetImageList"), HasSubstr("UpdateEntry")));
+
+  const Bytes cache = ReadBytes(folder / "JXCache.dat");
+  folder.Write("JXCache.dat", ByteSpan(cache).first(cache.size() - 1));
+  SetFileAttributes((folder / "JXCache.dat").c_str(), FILE_ATTRIBUTE_READONLY);
+  visit(kBlue, kGreen);
+  EXPECT_EQ(ReadBytes(folder / "JXCache.dat").size(), cache.size() - 1);
+  SetFileAttributes((folder / "JXCache.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ThumbnailPane, PicturesFindTheirFilesThroughSortingLeavingAndClosing) {
+  WriteMany(300);
+  folder.Write("Sub\\001.jpg", PlainJpeg(ColorOf(1)));
+  LoadPlugin();
+  standin::WriteSetting("LastOpenFolder", folder.Path());
+  ReopenBrowser();
+  host.Run([&] { host.CloseFrames(); });
+
+  OpenBrowser();
+  List().DoubleClick("Sub");
+  Pane().WaitForNames({"001.jpg"});
+  ExpectOwnPictures(Pane());
+  CloseBrowser();
+
+  DeleteFile((folder / "JXCache.dat").c_str());
+  OpenBrowser();
+  List().ClickHeader("Name");
+  ui::Await("the reverse order", [&] { return Pane().Names().front() == NameOf(299); });
+  ExpectOwnPictures(Pane());
+  CloseBrowser();
+  OpenBrowser();
+  ExpectOwnPictures(Pane());
+}
+
+TEST_F(ThumbnailPane, ClosingOneBrowserLeavesTheOthersWorkerAlone) {
+  WriteMany(150);
+  OpenBrowser();
+  const ui::ListView first = Pane();
+  OpenBrowser();
+  CloseBrowser();
+  ExpectOwnPictures(first);
+}
+
+}  // namespace
