@@ -75,7 +75,6 @@ class ListReceiver : public Waiting<CListCtrl> {
  public:
   explicit ListReceiver(bool hooksKeys) {
     BindMessage(WM_TAVRIX_PROGRESS, &ListReceiver::OnProgress);
-    BindMessage(WM_TIMER, &ListReceiver::OnTimer);
     Create(HWND_MESSAGE, {.className = WC_LISTVIEW, .style = LVS_REPORT});
     m_bar.reset(CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD, 0, 0, 100, 20, Handle(), nullptr, nullptr, nullptr));
     if (hooksKeys) EnablePreTranslation();
@@ -83,17 +82,15 @@ class ListReceiver : public Waiting<CListCtrl> {
 
  private:
   void OnProgress(size_t received, size_t expected) {
-    if (received == expected) return m_watchdog.Stop(Handle());
-    m_watchdog.Feed(Handle());
+    if (received == expected) return m_watchdog.Stop();
+    m_watchdog.Feed();
     const size_t shown = SendMessage(m_bar.get(), PBM_GETPOS, 0, 0);
     if (shown > 0 && shown <= received && received - shown < expected / 100) return;
     SendMessage(m_bar.get(), PBM_SETRANGE32, 0, expected);
     SendMessage(m_bar.get(), PBM_SETPOS, received, 0);
   }
-  // The list would stop a timer that it does not know; a fetch that stalls would fail the benchmark anyway.
-  void OnTimer() {}
-
-  CWatchdog m_watchdog{101, 2000};
+  // A fetch that stalls would fail the benchmark anyway.
+  CWatchdog m_watchdog{*this, 101, 2000, [] {}};
   Unique<HWND, ::DestroyWindow> m_bar;
 };
 

@@ -1,23 +1,19 @@
 #include "framework/watchdog.h"
 
-void CWatchdog::Feed(HWND window) {
+void CWatchdog::Feed() {
   m_deadline = GetTickCount64() + m_period;
-  if (!m_running) m_running = SetTimer(window, m_id, m_period, nullptr) != 0;
+  if (!m_timer.IsRunning()) m_timer.Start(m_period);
 }
 
-void CWatchdog::Stop(HWND window) {
-  KillTimer(window, m_id);
-  m_running = false;
-}
-
-bool CWatchdog::Barks(HWND window) {
+// Barks when the period has passed since the last feed or the last bark.
+void CWatchdog::OnTick() {
   const ULONGLONG now = GetTickCount64();
   if (now < m_deadline) {
     // Fed since the timer was set: wait out the rest of the period.
-    SetTimer(window, m_id, static_cast<UINT>(m_deadline - now), nullptr);
-    return false;
+    m_timer.Start(static_cast<UINT>(m_deadline - now));
+    return;
   }
   m_deadline = now + m_period;
-  SetTimer(window, m_id, m_period, nullptr);
-  return true;
+  m_timer.Start(m_period);
+  m_onBark();
 }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "framework/error.h"
+#include "framework/timer.h"
 
 namespace {
 
@@ -272,6 +273,7 @@ void CWnd::RunAsHandler(const std::function<void()>& work) noexcept {
 
 void CWnd::OnLastMessage() {
   Detach();
+  for (const auto& [id, timer] : m_timers) timer->OnWindowGone();
   const CallFrame* firstCall = nullptr;
   for (const CallFrame* frame = CallFrame::s_innermost; frame; frame = frame->m_outer) {
     if (frame->m_target == this) firstCall = frame;
@@ -305,11 +307,21 @@ std::optional<LRESULT> CWnd::Route(UINT message, WPARAM wParam, LPARAM lParam) {
     const NMHDR& header = UnpackParameter<const NMHDR&>(lParam);
     return RunHandler({message, static_cast<UINT>(header.idFrom), header.code}, wParam, lParam);
   }
+  if (message == WM_TIMER) {
+    if (const auto result = RunTimer(wParam)) return result;
+  }
   if (message != WM_COMMAND) return RunHandler({message}, wParam, lParam);
 
   const bool isCommand = lParam == 0 || HIWORD(wParam) == BN_CLICKED;
   if (!isCommand) return RunHandler({message, LOWORD(wParam), HIWORD(wParam)}, wParam, lParam);
   return OnCmdMsg(LOWORD(wParam)) ? std::optional<LRESULT>(0) : std::nullopt;
+}
+
+std::optional<LRESULT> CWnd::RunTimer(UINT_PTR id) {
+  const auto found = m_timers.find(id);
+  if (found == m_timers.end()) return std::nullopt;
+  found->second->OnTick();
+  return 0;
 }
 
 bool CWnd::OnCmdMsg(UINT command) { return RunHandler({WM_COMMAND, command, BN_CLICKED}, command, 0).has_value(); }

@@ -14,6 +14,8 @@
 #include "framework/com.h"
 #include "framework/message_handler.h"
 
+class CTimer;
+
 inline int Width(const RECT& rect) { return rect.right - rect.left; }
 inline int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
@@ -166,6 +168,7 @@ class CWnd {
 
  private:
   friend void DeleteWhenUnwound(std::shared_ptr<void> object);
+  friend class CTimer;
 
   struct HandlerKey {
     UINT message;
@@ -187,12 +190,14 @@ class CWnd {
   std::optional<LRESULT> RunHandler(const HandlerKey& key, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> Reflect(UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> Route(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> RunTimer(UINT_PTR id);
 
   ModuleReference m_module;
   HWND m_window = nullptr;
   bool m_ownsWindow = false;
   bool m_isControl = false;
   std::map<HandlerKey, MessageHandler> m_handlers;
+  std::map<UINT_PTR, CTimer*> m_timers;
   std::vector<std::function<void()>> m_postedCalls;
   std::shared_ptr<KeyboardHook> m_keyboardHook;
 };

@@ -11,18 +11,13 @@ namespace {
 
 class Kennel : public CWnd {
  public:
-  Kennel() {
-    BindMessage(WM_TIMER, &Kennel::OnTimer);
-    Create(nullptr, {.style = WS_POPUP});
-  }
+  Kennel() { Create(nullptr, {.style = WS_POPUP}); }
 
-  CWatchdog dog{7, 100};
+  CWatchdog dog{*this, 7, 100, &Kennel::OnBark};
   std::vector<ULONGLONG> barks;
 
  private:
-  void OnTimer(UINT_PTR timer) {
-    if (timer == dog.Id() && dog.Barks(Handle())) barks.push_back(GetTickCount64());
-  }
+  void OnBark() { barks.push_back(GetTickCount64()); }
 };
 
 // Feeding it for longer than its period keeps it quiet; it barks only a period after the last feed, and then once a
@@ -31,10 +26,10 @@ TEST(Watchdog, BarksAPeriodAfterTheLastFeedAndEveryPeriodAfter) {
   Kennel kennel;
   const ULONGLONG start = GetTickCount64();
   ULONGLONG lastFeed = 0;
-  kennel.dog.Feed(kennel.Handle());
+  kennel.dog.Feed();
   ASSERT_TRUE(WaitUntil([&] {
     if (GetTickCount64() - start < 350) {
-      kennel.dog.Feed(kennel.Handle());
+      kennel.dog.Feed();
       lastFeed = GetTickCount64();
     }
     return kennel.barks.size() >= 2;
@@ -42,10 +37,10 @@ TEST(Watchdog, BarksAPeriodAfterTheLastFeedAndEveryPeriodAfter) {
   EXPECT_GE(kennel.barks[0], lastFeed + 100 - 16);  // the tick counter's granularity
   EXPECT_GE(kennel.barks[1], kennel.barks[0] + 100 - 16);
 
-  kennel.dog.Stop(kennel.Handle());
+  kennel.dog.Stop();
   const size_t barked = kennel.barks.size();
-  kennel.dog.Feed(kennel.Handle());
-  kennel.dog.Stop(kennel.Handle());
+  kennel.dog.Feed();
+  kennel.dog.Stop();
   const ULONGLONG stopped = GetTickCount64();
   ASSERT_TRUE(WaitUntil([&] { return GetTickCount64() - stopped > 300; }));
   EXPECT_EQ(kennel.barks.size(), barked);

@@ -58,13 +58,12 @@ std::string LinkFailureText(int code) {
   }
 }
 
-CHyperLink::CHyperLink() {
+CHyperLink::CHyperLink() : m_hoverTimer(*this, kHoverTimer, &CHyperLink::OnHoverPoll) {
   BindMessage(WM_SETFONT, &CHyperLink::OnSetFont);
   BindMessage(OCM_CTLCOLORSTATIC, &CHyperLink::OnCtlColor);
   BindMessage(WM_ERASEBKGND, &CHyperLink::OnEraseBackground);
   BindMessage(WM_SETCURSOR, &CHyperLink::OnSetCursor);
   BindMessage(WM_MOUSEMOVE, &CHyperLink::OnMouseMove);
-  BindMessage(WM_TIMER, &CHyperLink::OnTimer);
   BindMessage(OCM_COMMAND, &CHyperLink::OnNotification);
 }
 
@@ -150,7 +149,7 @@ void CHyperLink::OnMouseMove() {
   Default();
 }
 
-void CHyperLink::OnTimer() {
+void CHyperLink::OnHoverPoll() {
   POINT cursor = UnpackParameter<POINT>(GetMessagePos());
   ScreenToClient(Handle(), &cursor);
   const RECT area = ClientRect();
@@ -161,9 +160,9 @@ void CHyperLink::OnTimer() {
 void CHyperLink::SetHovering(bool hovering) {
   m_hovering = hovering;
   if (hovering)
-    SetTimer(Handle(), kHoverTimer, kHoverPollMilliseconds, nullptr);
+    m_hoverTimer.Start(kHoverPollMilliseconds);
   else
-    KillTimer(Handle(), kHoverTimer);
+    m_hoverTimer.Stop();
   Send(WM_SETFONT, (hovering ? m_underlinedFont : m_normalFont).get(), FALSE);
   Invalidate();
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/window.h"
+#include "framework/timer.h"
 
 // Makes a web link of a static control, created or attached, whose parent is a CWnd. The control fits itself to its
 // text. Without a text it shows its address, and without an address it opens its text.
@@ -22,7 +22,7 @@ class CHyperLink : public CWnd {
   bool OnEraseBackground(HDC dc) const;
   bool OnSetCursor() const;
   void OnMouseMove();
-  void OnTimer();
+  void OnHoverPoll();
   void OnNotification(WPARAM idAndCode);
   void OnClicked();
 
@@ -36,6 +36,7 @@ class CHyperLink : public CWnd {
   UniqueFont m_underlinedFont;
   bool m_hovering = false;
   bool m_visited = false;
+  CTimer m_hoverTimer;
 };
 
 // The command line that opens an address with a registered command such as "browser.exe" "%1" -new.

@@ -10,6 +10,7 @@
 #include "browser/list/file_drop_target.h"
 #include "browser/list/list_selection.h"
 #include "framework/background_job.h"
+#include "framework/timer.h"
 #include "media/util/file_operations.h"
 #include "media/watch/directory_watcher.h"
 #include "media/watch/tamso_change_handler.h"
@@ -73,7 +74,9 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   void OnWatchRemoved(WPARAM, const char* path);
   void OnWatchModified(WPARAM, const char* path);
   void OnWatchRenamed(WPARAM, const RenamedPaths& paths);
-  void OnTimer(UINT_PTR timer);
+  void OnRefillDue();
+  void OnLocksDue();
+  void OnBurstOver();
   // Unlike FindItemByName, -1 for a namesake in another folder.
   int FindItemByPath(const std::string& path) const;
   void RefreshFile(const std::string& path);
@@ -124,6 +127,10 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   std::optional<RedrawLock> m_burstLock;
   bool m_inBurst = false;
   bool m_refillScheduled = false;
+  // Their ids are clear of the control's own.
+  CTimer m_refillTimer{*this, 1001, &CQuorvaneView::OnRefillDue};
+  CTimer m_lockTimer{*this, 1002, &CQuorvaneView::OnLocksDue};
+  CTimer m_burstTimer{*this, 1003, &CQuorvaneView::OnBurstOver};
 
   // A change is either a record to show or, without one, a path whose row goes.
   struct RefillChange {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr UINT_PTR kRefillTimer = 1001, kLockTimer = 1002, kBurstTimer = 1003;  // clear of the control's own
 constexpr UINT kRefillDelay = 250, kLockPeriod = 250, kBurstPeriod = 200;
 
 // The shell calls archives folders too. It is slow, and is not asked about messages and images.
@@ -32,7 +31,6 @@ void CQuorvaneView::BindChanges() {
   BindMessage(WM_WATCH_FILE_RENAMED, &CQuorvaneView::OnWatchRenamed);
   BindMessage(WM_WATCH_CHANGES_LOST, &CQuorvaneView::ScheduleRefill);
   BindMessage(WM_FOLDER_DESCRIBED, &CQuorvaneView::OnFolderDescribed);
-  BindMessage(WM_TIMER, &CQuorvaneView::OnTimer);
 }
 
 void CQuorvaneView::WatchFolder() {
@@ -78,12 +76,19 @@ void CQuorvaneView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {
   FollowRename(paths.oldPath, paths.newPath);
 }
 
-void CQuorvaneView::OnTimer(UINT_PTR timer) {
-  if (timer < kRefillTimer || timer > kBurstTimer) return static_cast<void>(Default());
-  KillTimer(Handle(), timer);
-  if (timer == kBurstTimer) EndBurst();
-  if (timer == kLockTimer) RefreshUnlockedFiles();
-  if (timer == kRefillTimer && std::exchange(m_refillScheduled, false)) StartRefill();
+void CQuorvaneView::OnRefillDue() {
+  m_refillTimer.Stop();
+  if (std::exchange(m_refillScheduled, false)) StartRefill();
+}
+
+void CQuorvaneView::OnLocksDue() {
+  m_lockTimer.Stop();
+  RefreshUnlockedFiles();
+}
+
+void CQuorvaneView::OnBurstOver() {
+  m_burstTimer.Stop();
+  EndBurst();
 }
 
 int CQuorvaneView::FindItemByPath(const std::string& path) const {
@@ -153,7 +158,7 @@ void CQuorvaneView::RenameItem(int row, const std::string& newPath, bool isFolde
 // second row of a burst on it is kept from that, and paints once.
 void CQuorvaneView::NoteRowsShifting() {
   if (!std::exchange(m_inBurst, true)) {
-    SetTimer(Handle(), kBurstTimer, kBurstPeriod, nullptr);
+    m_burstTimer.Start(kBurstPeriod);
   } else if (!m_burstLock) {
     m_burstLock.emplace(*this);
   }
@@ -166,7 +171,7 @@ void CQuorvaneView::EndBurst() {
 
 // A writer that keeps others out may close the file after its last notice.
 void CQuorvaneView::RefreshWhenUnlocked(const std::string& path) {
-  if (m_lockedFiles.empty()) SetTimer(Handle(), kLockTimer, kLockPeriod, nullptr);
+  if (m_lockedFiles.empty()) m_lockTimer.Start(kLockPeriod);
   m_lockedFiles.insert(path);
 }
 
@@ -183,5 +188,5 @@ void CQuorvaneView::NoteTouched(const std::string& path) {
 // Changes are lost in bursts, and one listing serves for all of a burst that has come by then.
 void CQuorvaneView::ScheduleRefill() {
   CancelRefill();
-  if (!std::exchange(m_refillScheduled, true)) SetTimer(Handle(), kRefillTimer, kRefillDelay, nullptr);
+  if (!std::exchange(m_refillScheduled, true)) m_refillTimer.Start(kRefillDelay);
 }

@@ -25,17 +25,18 @@ constexpr CheckBox kCheckBoxes[] = {
 }  // namespace
 
 CGeneralOptionsPage::CGeneralOptionsPage(CQuorvaneOptions& options)
-    : COptionsPage(IDD_GENERAL_PAGE), m_options(options) {
+    : COptionsPage(IDD_GENERAL_PAGE),
+      m_options(options),
+      m_scannerPoll(*this, IDC_SCANNER, &CGeneralOptionsPage::ShowScannerState) {
   BindCommand(IDC_SCANNER, &CGeneralOptionsPage::OnScanner);
   BindCommand(IDC_CHECK_NOW, &CGeneralOptionsPage::OnCheckNow);
-  BindMessage(WM_TIMER, &CGeneralOptionsPage::ShowScannerState);
 }
 
 void CGeneralOptionsPage::OnInitDialog() {
   for (const CheckBox& box : kCheckBoxes) SetChecked(box.id, m_options.*box.flag);
   ShowScannerState();
   // A search ends by itself, and a button that still read "Stop" would then start another.
-  SetTimer(Handle(), IDC_SCANNER, kScannerPollMilliseconds, nullptr);
+  m_scannerPoll.Start(kScannerPollMilliseconds);
   // The property editor can open the dialog when there is no plug-in, and so no scanner.
   EnableItem(IDC_SCANNER, static_cast<bool>(g_pCurrentScanner));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/options/options_page.h"
+#include "framework/timer.h"
 #include "options/options.h"
 
 // The flags, and two buttons that act at once: the message scanner's and the update check's.
@@ -18,4 +19,5 @@ class CGeneralOptionsPage final : public COptionsPage {
   void LabelScannerButton(bool searching);
 
   CQuorvaneOptions& m_options;
+  CTimer m_scannerPoll;
 };

@@ -48,7 +48,6 @@ CQuorvaneTavrixView::CQuorvaneTavrixView(CQuorvaneDoc& document) : CRecordListVi
   BindCommand(ID_SET_BACKGROUND_TO_FIT, &View::OnSetBackgroundSizeToFit);
   BindCommand(ID_EDIT_RECORD, &View::OnEditRecord);
   BindCommand(ID_SAVE_CANVAS, &View::OnSaveCanvas);
-  BindMessage(WM_TIMER, &View::OnTimer);
   BindMessage(WM_TAVRIX_PROGRESS, &View::OnTransferProgress);
   BindMessage(WM_TAVRIX_IMAGE, &View::OnImageReceived);
   BindMessage(WM_TAVRIX_NO_IMAGE, &View::OnNoImage);

@@ -72,7 +72,7 @@ class CQuorvaneTavrixView final : public CRecordListView<TavrixRow> {
   void Fetch(const std::string& server, ImageAction action);
   void CancelTransfer();
   void OnTransferProgress(size_t received, size_t expected);
-  void OnTimer(UINT_PTR timer);
+  void OnWatchdog() { m_transferClient.RetryImageRequest(); }
   void OnImageReceived(imagekit::Image& still);
   void OnNoImage();
   void OnUploadNotice(const char* name);
@@ -85,7 +85,7 @@ class CQuorvaneTavrixView final : public CRecordListView<TavrixRow> {
   imagekit::Size m_resolution;
 
   ImageAction m_imageAction;
-  CWatchdog m_watchdog{101, 2000};  // repeats a fetch that stopped delivering
+  CWatchdog m_watchdog{*this, 101, 2000, &CQuorvaneTavrixView::OnWatchdog};  // repeats a fetch that stopped delivering
   CGetFileDialog m_progressWindow{[this] { CancelTransfer(); }};
   CPutFileDialog m_sendingNotice{[this] { CancelTransfer(); }};
 };

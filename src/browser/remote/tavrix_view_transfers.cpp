@@ -59,7 +59,7 @@ void CQuorvaneTavrixView::OnSaveCanvas() {
 }
 
 void CQuorvaneTavrixView::CancelTransfer() {
-  m_watchdog.Stop(Handle());
+  m_watchdog.Stop();
   m_transferClient.Disconnect();
   m_progressWindow.DestroyWindow();
   m_sendingNotice.DestroyWindow();
@@ -67,20 +67,12 @@ void CQuorvaneTavrixView::CancelTransfer() {
 
 void CQuorvaneTavrixView::OnTransferProgress(size_t received, size_t expected) {
   if (received == expected) {
-    m_watchdog.Stop(Handle());
+    m_watchdog.Stop();
     return m_progressWindow.DestroyWindow();
   }
-  m_watchdog.Feed(Handle());
+  m_watchdog.Feed();
   m_progressWindow.Open(*this);
   m_progressWindow.SetProgress(received, expected);
-}
-
-// The list control would stop a timer that it does not know.
-void CQuorvaneTavrixView::OnTimer(UINT_PTR timer) {
-  if (timer != m_watchdog.Id())
-    Default();
-  else if (m_watchdog.Barks(Handle()))
-    m_transferClient.RetryImageRequest();
 }
 
 void CQuorvaneTavrixView::OnImageReceived(imagekit::Image& still) {

@@ -26,13 +26,16 @@ bool MovesNothing(const std::vector<int>& places) {
 
 }  // namespace
 
-CImageView::CImageView(CQuorvaneDoc& document) : CListView(document), m_document(document) {
+CImageView::CImageView(CQuorvaneDoc& document)
+    : CListView(document),
+      m_document(document),
+      m_animationTimer(*this, kAnimationTimer, &CImageView::Animate),
+      m_changesTimer(*this, kChangesTimer, &CImageView::ApplyChanges) {
   BindMessage(WM_DESTROY, &CImageView::OnDestroy);
-  BindMessage(WM_TIMER, &CImageView::OnTimer);
-  BindMessage(WM_THUMBNAIL_IMAGE_LIST, &CImageView::OnSetImageList);
+  BindMessage(WM_THUMBNAIL_IMAGE_LIST, &CImageView::OnResults);
   BindMessage(WM_THUMBNAIL_ENTRIES, &CImageView::OnUpdateEntries);
-  BindMessage(WM_THUMBNAIL_BITMAPS, &CImageView::OnThumbnailsMade);
-  BindMessage(WM_THUMBNAIL_NONE, &CImageView::OnThumbnailsMade);
+  BindMessage(WM_THUMBNAIL_BITMAPS, &CImageView::OnResults);
+  BindMessage(WM_THUMBNAIL_NONE, &CImageView::OnResults);
   BindReflected(LVN_GETDISPINFO, &CImageView::OnGetDisplayInfo);
   BindInput();
 }
@@ -45,7 +48,7 @@ bool CImageView::CreatePane(const CWnd& parent) {
 bool CImageView::OnCreate() {
   Send(LVM_SETIMAGELIST, LVSIL_NORMAL, m_slots.Handle());
   Send(LVM_SETICONSPACING, 0, MAKELPARAM(kIconSpacing.cx, kIconSpacing.cy));
-  SetTimer(Handle(), kAnimationTimer, kAnimationPeriod, nullptr);
+  m_animationTimer.Start(kAnimationPeriod);
   return true;
 }
 
@@ -89,8 +92,7 @@ void CImageView::StartWorker(std::vector<ThumbnailJob> jobs) {
 
 void CImageView::StopWorker() {
   if (!m_worker) return;
-  OnSetImageList();
-  OnThumbnailsMade();
+  OnResults();
   m_formerWorker = m_worker->Thread();
   m_worker.reset();
 }
@@ -142,12 +144,11 @@ void CImageView::SetItemBitmap(UniqueBitmap bitmap, int index) {
 // A timer gives way to posted messages, so a burst of changes is over before it fires. It also keeps the worker off a
 // message that has just been saved, whose other tags are still to be written.
 void CImageView::ScheduleChanges() {
-  if (Handle() && !m_changesScheduled) m_changesScheduled = SetTimer(Handle(), kChangesTimer, kChangesDelay, nullptr);
+  if (!m_changesTimer.IsRunning()) m_changesTimer.Start(kChangesDelay);
 }
 
 void CImageView::ApplyChanges() {
-  KillTimer(Handle(), kChangesTimer);
-  m_changesScheduled = false;
+  m_changesTimer.Stop();
   const std::vector<int> places = m_items.Arrange(m_list);
   if (!MovesNothing(places) || m_items.RowCount() != GetItemCount()) MoveRows(places);
 
@@ -178,11 +179,17 @@ void CImageView::ShowRows() {
   Send(LVM_ARRANGE, LVA_DEFAULT);
 }
 
-void CImageView::OnSetImageList() {
-  const auto results = m_worker ? m_worker->TakeCached() : std::nullopt;
-  if (!results) return;
+// Any of the worker's messages brings everything that waits.
+void CImageView::OnResults() {
+  if (!m_worker) return;
+  const ThumbnailResults results = m_worker->TakeResults();
+  if (results.cached) OnSetImageList(*results.cached);
+  OnThumbnailsMade(results.made);
+}
+
+void CImageView::OnSetImageList(const std::vector<ThumbnailResult>& results) {
   CStopwatch stopwatch;
-  for (const ThumbnailResult& result : *results) m_items.Accept(result);
+  for (const ThumbnailResult& result : results) m_items.Accept(result);
   stopwatch.Lap("SetImageList", false);
   Send(WM_THUMBNAIL_ENTRIES);
 }
@@ -193,21 +200,12 @@ void CImageView::OnUpdateEntries() {
   stopwatch.Lap("UpdateEntry", false);
 }
 
-void CImageView::OnThumbnailsMade() {
-  if (!m_worker) return;
-  for (const ThumbnailResult& result : m_worker->TakeMade()) {
+void CImageView::OnThumbnailsMade(const std::vector<ThumbnailResult>& results) {
+  for (const ThumbnailResult& result : results) {
     const ThumbnailEntry* const entry = m_items.Accept(result);
     if (!entry) continue;
     if (entry->thumbnail) m_items.MarkCacheDirty();
     InvalidatePicture(entry->listIndex);
-  }
-}
-
-void CImageView::OnTimer(UINT_PTR timer) {
-  switch (timer) {
-    case kAnimationTimer: return Animate();
-    case kChangesTimer: return ApplyChanges();
-    default: Default();
   }
 }
 

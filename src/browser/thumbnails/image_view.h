@@ -4,6 +4,7 @@
 #include "browser/thumbnails/cache_writers.h"
 #include "browser/thumbnails/picture_slots.h"
 #include "browser/thumbnails/thumbnail_items.h"
+#include "framework/timer.h"
 #include "media/clips/video_frame.h"
 
 // The thumbnail pane: a virtual list in icon mode, which asks for the labels and pictures that it shows. Changes to
@@ -38,10 +39,10 @@ class CImageView final : public CListView, public IThumbnailPane {
   void MoveRows(const std::vector<int>& places);
   void ShowRows();
 
-  void OnSetImageList();
+  void OnResults();
+  void OnSetImageList(const std::vector<ThumbnailResult>& results);
   void OnUpdateEntries();
-  void OnThumbnailsMade();
-  void OnTimer(UINT_PTR timer);
+  void OnThumbnailsMade(const std::vector<ThumbnailResult>& results);
   void Animate();
   void OnGetDisplayInfo(NMLVDISPINFO& request);
   int ImageOf(const ThumbnailEntry& entry);
@@ -65,10 +66,11 @@ class CImageView final : public CListView, public IThumbnailPane {
   const IMessageList* m_list = nullptr;
 
   ThumbnailItems m_items;
-  bool m_changesScheduled = false;
   PictureSlots m_slots;
   std::optional<ThumbnailWorker> m_worker;
   SharedThread m_formerWorker;
   CacheWriters m_cacheWriters;
   std::optional<CVideoFrame> m_player;
+  CTimer m_animationTimer;
+  CTimer m_changesTimer;
 };

@@ -9,6 +9,7 @@
 #include "browser/thumbnails/cache_file.h"
 #include "framework/error.h"
 #include "framework/file.h"
+#include "framework/mailbox.h"
 #include "framework/path.h"
 #include "resources/messages.h"
 #include "resources/names.h"
@@ -22,24 +23,37 @@ void WaitForThread(const SharedThread& thread, DWORD patience) {
   if (thread) WaitForSingleObject(thread.get(), patience);
 }
 
+// What the cache held, or one file made.
+struct Delivery {
+  bool fromCache;
+  std::vector<ThumbnailResult> results;
+};
+
+UINT MessageFor(const Delivery& delivery) {
+  if (delivery.fromCache) return WM_THUMBNAIL_IMAGE_LIST;
+  return delivery.results.at(0).made.thumbnail ? WM_THUMBNAIL_BITMAPS : WM_THUMBNAIL_NONE;
+}
+
 }  // namespace
 
-struct ThumbnailWorker::Mailbox {
+// The jobs go one way under the lock, the results the other way through the box.
+struct ThumbnailWorker::Shared {
+  explicit Shared(HWND pane)
+      : results([pane](const Delivery& first) { return pane && PostMessage(pane, MessageFor(first), 0, 0); }) {}
+
   [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex); }
 
   std::mutex mutex;
   CEvent changed{CEvent::Mode::kAutoReset};
-  HWND pane = nullptr;  // null once the worker is to stop
+  bool stopped = false;
   std::deque<ThumbnailJob> jobs;
-  std::optional<std::vector<ThumbnailResult>> cached;
-  std::vector<ThumbnailResult> made;
-  bool announced = false;
+  Mailbox<Delivery> results;
 };
 
 class ThumbnailWorker::Routine {
  public:
-  Routine(std::shared_ptr<Mailbox> mailbox, Parameters parameters)
-      : m_mailbox(std::move(mailbox)), m_parameters(std::move(parameters)) {}
+  Routine(std::shared_ptr<Shared> shared, Parameters parameters)
+      : m_shared(std::move(shared)), m_parameters(std::move(parameters)) {}
 
   void operator()() {
     WaitForThread(m_parameters.cacheWriter, kPatienceWithWriter);
@@ -51,8 +65,8 @@ class ThumbnailWorker::Routine {
 
  private:
   bool IsStopped() {
-    const auto lock = m_mailbox->Lock();
-    return !m_mailbox->pane;
+    const auto lock = m_shared->Lock();
+    return m_shared->stopped;
   }
 
   void TakeFromCache() {
@@ -61,10 +75,7 @@ class ThumbnailWorker::Routine {
     std::unordered_set<uint64_t> done;
     for (const ThumbnailResult& result : *results) done.insert(result.job.ticket);
     std::erase_if(m_parameters.jobs, [&done](const ThumbnailJob& job) { return done.contains(job.ticket); });
-
-    const auto lock = m_mailbox->Lock();
-    m_mailbox->cached = std::move(results);
-    Post(WM_THUMBNAIL_IMAGE_LIST);
+    m_shared->results.Put({.fromCache = true, .results = std::move(*results)});
   }
 
   std::optional<std::vector<ThumbnailResult>> ReadCache() {
@@ -87,19 +98,24 @@ class ThumbnailWorker::Routine {
   }
 
   void QueueRemainingJobs() {
-    const auto lock = m_mailbox->Lock();
-    for (ThumbnailJob& job : std::exchange(m_parameters.jobs, {})) m_mailbox->jobs.push_back(std::move(job));
+    const auto lock = m_shared->Lock();
+    for (ThumbnailJob& job : std::exchange(m_parameters.jobs, {})) m_shared->jobs.push_back(std::move(job));
   }
 
+  // A wake-up that could not be posted is asked for again before the thread rests.
   std::optional<ThumbnailJob> AwaitJob() {
-    for (;; WaitForSingleObject(m_mailbox->changed.Handle(), INFINITE)) {
-      const auto lock = m_mailbox->Lock();
-      if (!m_mailbox->pane) return std::nullopt;
-      if (m_mailbox->jobs.empty()) continue;
-      ThumbnailJob job = std::move(m_mailbox->jobs.front());
-      m_mailbox->jobs.pop_front();
-      return job;
+    for (;; WaitForSingleObject(m_shared->changed.Handle(), INFINITE)) {
+      if (const auto lock = m_shared->Lock(); m_shared->stopped || !m_shared->jobs.empty()) return TakeJob();
+      m_shared->results.Wake();
     }
+  }
+
+  // Under the lock. Nothing once the worker is to stop.
+  std::optional<ThumbnailJob> TakeJob() {
+    if (m_shared->stopped) return std::nullopt;
+    ThumbnailJob job = std::move(m_shared->jobs.front());
+    m_shared->jobs.pop_front();
+    return job;
   }
 
   // The time is taken first: should the file change meanwhile, the cached time is too old and never too new.
@@ -112,45 +128,37 @@ class ThumbnailWorker::Routine {
     return result;
   }
 
-  // The message queue is the host's, and limited: while the host is busy, we keep to one place in it.
-  void Deliver(ThumbnailResult result) {
-    const UINT message = result.made.thumbnail ? WM_THUMBNAIL_BITMAPS : WM_THUMBNAIL_NONE;
-    const auto lock = m_mailbox->Lock();
-    m_mailbox->made.push_back(std::move(result));
-    if (!m_mailbox->announced) m_mailbox->announced = Post(message);
-  }
+  void Deliver(ThumbnailResult result) { m_shared->results.Put({.fromCache = false, .results = {std::move(result)}}); }
 
-  // Under the lock.
-  bool Post(UINT message) const { return m_mailbox->pane && PostMessage(m_mailbox->pane, message, 0, 0); }
-
-  std::shared_ptr<Mailbox> m_mailbox;
+  std::shared_ptr<Shared> m_shared;
   Parameters m_parameters;
 };
 
-ThumbnailWorker::ThumbnailWorker(Parameters parameters) : m_mailbox(std::make_shared<Mailbox>()) {
-  m_mailbox->pane = parameters.pane;
-  m_thread = StartThread(Routine(m_mailbox, std::move(parameters)));
+ThumbnailWorker::ThumbnailWorker(Parameters parameters) : m_shared(std::make_shared<Shared>(parameters.pane)) {
+  m_thread = StartThread(Routine(m_shared, std::move(parameters)));
 }
 
+// The box is closed first, so that nothing is posted to a pane that no longer listens.
 ThumbnailWorker::~ThumbnailWorker() {
-  const auto lock = m_mailbox->Lock();
-  m_mailbox->pane = nullptr;
-  m_mailbox->changed.Set();
+  m_shared->results.Close();
+  const auto lock = m_shared->Lock();
+  m_shared->stopped = true;
+  m_shared->changed.Set();
 }
 
 void ThumbnailWorker::Add(const std::vector<ThumbnailJob>& jobs) {
-  const auto lock = m_mailbox->Lock();
-  m_mailbox->jobs.insert(m_mailbox->jobs.begin(), jobs.begin(), jobs.end());
-  m_mailbox->changed.Set();
+  const auto lock = m_shared->Lock();
+  m_shared->jobs.insert(m_shared->jobs.begin(), jobs.begin(), jobs.end());
+  m_shared->changed.Set();
 }
 
-std::optional<std::vector<ThumbnailResult>> ThumbnailWorker::TakeCached() {
-  const auto lock = m_mailbox->Lock();
-  return std::exchange(m_mailbox->cached, std::nullopt);
-}
-
-std::vector<ThumbnailResult> ThumbnailWorker::TakeMade() {
-  const auto lock = m_mailbox->Lock();
-  m_mailbox->announced = false;
-  return std::exchange(m_mailbox->made, {});
+ThumbnailResults ThumbnailWorker::TakeResults() {
+  ThumbnailResults taken;
+  for (Delivery& delivery : m_shared->results.TakeAll()) {
+    if (delivery.fromCache)
+      taken.cached = std::move(delivery.results);
+    else
+      std::ranges::move(delivery.results, std::back_inserter(taken.made));
+  }
+  return taken;
 }

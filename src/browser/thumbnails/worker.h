@@ -20,6 +20,11 @@ struct ThumbnailResult {
   MadeThumbnail made;
 };
 
+struct ThumbnailResults {
+  std::optional<std::vector<ThumbnailResult>> cached;  // once, ahead of everything made
+  std::vector<ThumbnailResult> made;
+};
+
 // One visit's thread. It takes what it can from the folder's cache, makes the rest one file at a time, and then waits
 // for more. It works on copies, and keeps its results until the pane, told by a posted message, fetches them.
 class ThumbnailWorker {
@@ -42,15 +47,14 @@ class ThumbnailWorker {
   // These go before the jobs that wait.
   void Add(const std::vector<ThumbnailJob>& jobs);
 
-  // After WM_THUMBNAIL_IMAGE_LIST.
-  std::optional<std::vector<ThumbnailResult>> TakeCached();
-  // After WM_THUMBNAIL_BITMAPS or WM_THUMBNAIL_NONE. One message stands for all the results that have piled up.
-  std::vector<ThumbnailResult> TakeMade();
+  // After WM_THUMBNAIL_IMAGE_LIST, which the cache's results bring, or WM_THUMBNAIL_BITMAPS or WM_THUMBNAIL_NONE,
+  // which a made file's do. One message stands for all the results that have piled up, of either kind.
+  ThumbnailResults TakeResults();
 
  private:
-  struct Mailbox;
+  struct Shared;
   class Routine;
 
-  const std::shared_ptr<Mailbox> m_mailbox;
+  const std::shared_ptr<Shared> m_shared;
   SharedThread m_thread;
 };

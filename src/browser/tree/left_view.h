@@ -5,6 +5,7 @@
 
 #include "browser/document/browser_document.h"
 #include "framework/background_job.h"
+#include "framework/timer.h"
 #include "media/watch/file_watch.h"
 #include "options/connection_record.h"
 #include "stores/tavrix/stored_folders.h"
@@ -87,7 +88,7 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   void OnWatchRemoved(WPARAM, const char* path);
   void OnWatchRenamed(WPARAM, const RenamedPaths& paths);
   void OnChangesLost(WPARAM, const char* drive);
-  void OnTimer(UINT_PTR timer);
+  void OnRefreshDue();
   HTREEITEM FindLocalNode(const std::string& path) const;
   bool IsInBranch(HTREEITEM item, HTREEITEM branch) const;
   void RefreshChildNodes(HTREEITEM item);
@@ -138,6 +139,7 @@ class CQuorvaneLeftView final : public CTreeView, public IFolderTree {
   std::unordered_map<HTREEITEM, TreeNodeInfo> m_nodes;
   CFileWatch m_fileWatch;
   std::set<std::string> m_staleBranches;  // those that have lost changes, until the listing begins
+  CTimer m_refreshTimer{*this, 1001, &CQuorvaneLeftView::OnRefreshDue};  // its id clear of the control's own
   std::set<std::string> m_branchesBeingListed;
   std::unique_ptr<BackgroundJob<std::vector<ListedFolder>>> m_relisting;
   std::set<std::string> m_touchedDuringRelisting;  // by notices, which the listing may predate

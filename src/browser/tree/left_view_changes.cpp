@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr UINT_PTR kRefreshTimer = 1001;  // clear of the control's own
 // A busy drive loses changes again and again.
 constexpr UINT kRefreshDelay = 2000;
 
@@ -27,7 +26,6 @@ void CQuorvaneLeftView::BindChanges() {
   BindMessage(WM_WATCH_FILE_RENAMED, &CQuorvaneLeftView::OnWatchRenamed);
   BindMessage(WM_WATCH_CHANGES_LOST, &CQuorvaneLeftView::OnChangesLost);
   BindMessage(WM_BRANCHES_LISTED, &CQuorvaneLeftView::OnBranchesListed);
-  BindMessage(WM_TIMER, &CQuorvaneLeftView::OnTimer);
 }
 
 // Every file of every drive comes by here, so the disk is asked only where a node could appear.
@@ -52,19 +50,18 @@ void CQuorvaneLeftView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {
 }
 
 void CQuorvaneLeftView::OnChangesLost(WPARAM, const char* drive) {
-  if (m_staleBranches.empty()) SetTimer(Handle(), kRefreshTimer, kRefreshDelay, nullptr);
+  if (m_staleBranches.empty()) m_refreshTimer.Start(kRefreshDelay);
   m_staleBranches.insert(drive);
 }
 
 void CQuorvaneLeftView::ListBranchAgain(const std::string& path) {
   m_staleBranches.insert(path);
-  KillTimer(Handle(), kRefreshTimer);
+  m_refreshTimer.Stop();
   StartRelisting();
 }
 
-void CQuorvaneLeftView::OnTimer(UINT_PTR timer) {
-  if (timer != kRefreshTimer) return static_cast<void>(Default());
-  KillTimer(Handle(), timer);
+void CQuorvaneLeftView::OnRefreshDue() {
+  m_refreshTimer.Stop();
   StartRelisting();
 }
 

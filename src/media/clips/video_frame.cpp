@@ -24,9 +24,8 @@ void FillWithStock(HDC dc, const RECT& rect, int brush) {
 
 }  // namespace
 
-CVideoFrame::CVideoFrame() {
+CVideoFrame::CVideoFrame() : m_frameTimer(*this, kFrameTimer, &CVideoFrame::NextFrame) {
   BindMessage(WM_PAINT, &CVideoFrame::OnPaint);
-  BindMessage(WM_TIMER, &CVideoFrame::OnTimer);
   BindMessage(WM_DESTROY, &CVideoFrame::OnDestroy);
 }
 
@@ -36,12 +35,10 @@ bool CVideoFrame::Create(HWND parent, const RECT& rect, bool visible) {
 }
 
 void CVideoFrame::Play() {
-  if (!m_playing && Handle()) m_playing = SetTimer(Handle(), kFrameTimer, kFramePeriodMs, nullptr);
+  if (!m_frameTimer.IsRunning()) m_frameTimer.Start(kFramePeriodMs);
 }
 
-void CVideoFrame::Stop() {
-  if (std::exchange(m_playing, false)) KillTimer(Handle(), kFrameTimer);
-}
+void CVideoFrame::Stop() { m_frameTimer.Stop(); }
 
 void CVideoFrame::SetFrame(int frame) {
   SetCurrentFrame(frame);
@@ -58,10 +55,6 @@ void CVideoFrame::PrevFrame() {
 void CVideoFrame::OnSourceChanged() {
   m_shown.reset();
   Repaint();
-}
-
-void CVideoFrame::OnTimer(UINT_PTR timer) {
-  if (timer == kFrameTimer && m_playing) NextFrame();
 }
 
 void CVideoFrame::OnDestroy() {

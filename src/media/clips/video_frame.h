@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/window.h"
+#include "framework/timer.h"
 #include "media/clips/clip_player.h"
 
 // A clip player on screen: a static control, so clicks on it go to its parent.
@@ -14,7 +14,7 @@ class CVideoFrame : public CWnd, public ClipPlayer {
 
   void Play();
   void Stop();
-  bool IsPlaying() const { return m_playing; }
+  bool IsPlaying() const { return m_frameTimer.IsRunning(); }
 
   // These paint at once, and then send the parent WM_VIDEOFRAME_POSITION with the frame that is shown.
   void SetFrame(int frame);
@@ -31,7 +31,6 @@ class CVideoFrame : public CWnd, public ClipPlayer {
 
   void OnSourceChanged() override;
   void OnPaint();
-  void OnTimer(UINT_PTR timer);
   void OnDestroy();
 
   const imagekit::Image& CurrentPicture();
@@ -39,6 +38,6 @@ class CVideoFrame : public CWnd, public ClipPlayer {
 
   Unique<HDRAWDIB, DrawDibClose> m_drawing;
   std::optional<ShownFrame> m_shown;
-  bool m_playing = false;
+  CTimer m_frameTimer;
   bool m_keepAspect = false;
 };

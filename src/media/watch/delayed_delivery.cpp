@@ -36,41 +36,22 @@ class CDelayedNotificationWindow final : public CWnd {
   std::map<const CDelayedNotifier*, std::weak_ptr<CDelayedDirectoryChangeHandler>> m_receivers;
 };
 
+CDelayedNotifier::CDelayedNotifier(HWND window, std::string directory)
+    : m_directory(std::move(directory)), m_records([this, window](const DirChangeRecord&) {
+        return window && PostMessage(window, WM_DELAYED_NOTIFICATION, 0, PackParameter(this));
+      }) {}
+
 void CDelayedNotifier::PostNotification(DirChangeRecord record) {
-  const std::scoped_lock lock(m_lock);
-  if (m_closed) return;
-  if (record.IsFileChange() && m_records.size() >= kCapacity) {
-    std::erase_if(m_records, [](const auto& waiting) { return waiting.IsFileChange(); });
-    record = {ChangeKind::kLost, m_directory};
-  }
-  // One fresh listing, the last, makes up for any number of losses.
-  if (record.kind == ChangeKind::kLost)
-    std::erase_if(m_records, [](const auto& waiting) { return waiting.kind == ChangeKind::kLost; });
-  m_records.push_back(std::move(record));
-  Wake();
-}
-
-std::optional<DirChangeRecord> CDelayedNotifier::Take() {
-  const std::scoped_lock lock(m_lock);
-  if (m_records.empty()) return std::nullopt;
-  DirChangeRecord record = std::move(m_records.front());
-  m_records.pop_front();
-  return record;
-}
-
-void CDelayedNotifier::Rearm() {
-  const std::scoped_lock lock(m_lock);
-  m_woken = false;
-  if (!m_records.empty()) Wake();
-}
-
-void CDelayedNotifier::Close() {
-  const std::scoped_lock lock(m_lock);
-  m_closed = true;
-}
-
-void CDelayedNotifier::Wake() {
-  if (!m_woken) m_woken = m_window && PostMessage(m_window, WM_DELAYED_NOTIFICATION, 0, PackParameter(this));
+  m_records.Edit([&](std::deque<DirChangeRecord>& records) {
+    if (record.IsFileChange() && records.size() >= kCapacity) {
+      std::erase_if(records, [](const auto& waiting) { return waiting.IsFileChange(); });
+      record = {ChangeKind::kLost, m_directory};
+    }
+    // One fresh listing, the last, makes up for any number of losses.
+    if (record.kind == ChangeKind::kLost)
+      std::erase_if(records, [](const auto& waiting) { return waiting.kind == ChangeKind::kLost; });
+    records.push_back(std::move(record));
+  });
 }
 
 std::shared_ptr<CDelayedDirectoryChangeHandler> CDelayedDirectoryChangeHandler::Create(

@@ -1,10 +1,9 @@
 // Carries a watch's changes from the worker to the thread that started the watch.
 #pragma once
 
-#include <deque>
 #include <memory>
-#include <mutex>
 
+#include "framework/mailbox.h"
 #include "media/watch/change_filter.h"
 #include "media/watch/change_handler.h"
 
@@ -15,26 +14,22 @@ class CDelayedNotifier {
   // More changes than this are dropped for one kLost record.
   static constexpr size_t kCapacity = 10'000;
 
-  CDelayedNotifier(HWND window, std::string directory) : m_window(window), m_directory(std::move(directory)) {}
+  CDelayedNotifier(HWND window, std::string directory);
 
   const std::string& Directory() const { return m_directory; }
 
   void PostNotification(DirChangeRecord record);
-  std::optional<DirChangeRecord> Take();
+  // Asks again for a wake-up call that could not be posted.
+  void Wake() { m_records.Wake(); }
+  std::optional<DirChangeRecord> Take() { return m_records.TakeOne(); }
   // Answers a wake-up call. Another one follows if records are waiting or when the next one comes.
-  void Rearm();
+  void Rearm() { m_records.Rearm(); }
   // Nothing more is accepted.
-  void Close();
+  void Close() { m_records.Close(); }
 
  private:
-  void Wake();
-
-  const HWND m_window;
   const std::string m_directory;
-  std::mutex m_lock;
-  std::deque<DirChangeRecord> m_records;
-  bool m_woken = false;
-  bool m_closed = false;
+  Mailbox<DirChangeRecord> m_records;
 };
 
 class CDelayedNotificationWindow;

@@ -79,6 +79,7 @@ void CDirWatchInfo::OnReadDone(DWORD error, DWORD size) {
   if (!m_directory) return Finish();
   if (!error || error == ERROR_NOTIFY_ENUM_DIR) {
     GuardQuietly([&] { PostChanges({m_buffer.data(), error ? 0 : std::min<size_t>(size, m_buffer.size())}); });
+    m_notifier->Wake();  // in case the last wake-up call could not be posted
     error = Read();
   }
   if (!error) return;

@@ -1,10 +1,10 @@
 #include "media/watch/folder_search.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "framework/error.h"
 #include "framework/file.h"
+#include "framework/mailbox.h"
 #include "framework/path.h"
 #include "framework/scope.h"
 #include "media/util/file_names.h"
@@ -23,23 +23,19 @@ class MessageFolderSearch::Walk {
   HANDLE StopEvent() const { return m_stop.Handle(); }
   bool HasEnded() const { return m_ended; }
 
+  // A wake-up that could not be posted is asked for again at the end.
   void Run(const std::vector<std::string>& roots) {
     const ScopeExit end([this] { m_ended = true; });
     for (const std::string& root : roots) SearchFolder(root);
+    m_found.Wake();
   }
 
   // Before the thread starts.
   void ReportTo(HWND resultWindow) { m_resultWindow = resultWindow; }
   // A search that outlives its stop goes on unheard.
-  void Abandon() {
-    const std::scoped_lock lock(m_lock);
-    m_resultWindow = nullptr;
-  }
+  void Abandon() { m_found.Close(); }
 
-  std::vector<std::string> TakeFound() {
-    const std::scoped_lock lock(m_lock);
-    return std::exchange(m_found, {});
-  }
+  std::deque<std::string> TakeFound() { return m_found.TakeAll(); }
 
  private:
   void SearchFolder(const std::string& folder) {
@@ -63,18 +59,14 @@ class MessageFolderSearch::Walk {
     return holdsMessages;
   }
 
-  void Report(std::string folder) {
-    const std::scoped_lock lock(m_lock);
-    if (!m_resultWindow) return;
-    m_found.push_back(std::move(folder));
-    if (m_found.size() == 1) PostMessage(m_resultWindow, WM_MESSAGE_FOLDER_FOUND, 0, 0);
-  }
+  void Report(std::string folder) { m_found.Put(std::move(folder)); }
 
   CEvent m_stop;
   HWND m_resultWindow = nullptr;
   std::atomic<bool> m_ended = false;
-  std::mutex m_lock;
-  std::vector<std::string> m_found;
+  Mailbox<std::string> m_found{[this](const std::string&) {
+    return m_resultWindow && PostMessage(m_resultWindow, WM_MESSAGE_FOLDER_FOUND, 0, 0);
+  }};
 };
 
 // The desktop is the one parent that is sure to be there, and to stay: the plug-in need not have a window, and the

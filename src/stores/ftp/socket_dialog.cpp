@@ -13,9 +13,11 @@ constexpr DWORD kSecondPressMilliseconds = 1000;
 
 CZOVSocketDialog::CZOVSocketDialog(HWND owner, const FtpAccount& account, const FtpRequest& request,
                                    std::chrono::milliseconds silenceLimit)
-    : CDialog(IDD_FTP_TRANSFER, owner), m_status(request.status), m_control(*this, account, request, silenceLimit) {
+    : CDialog(IDD_FTP_TRANSFER, owner),
+      m_status(request.status),
+      m_control(*this, account, request, silenceLimit),
+      m_tick(*this, kTickTimer, &CZOVSocketDialog::OnTick) {
   BindCommand(IDC_FTP_CANCEL, &CZOVSocketDialog::OnCancelButton);
-  BindMessage(WM_TIMER, &CZOVSocketDialog::OnTimer);
   BindMessage(WM_FTP_DATA_ENDED, &CZOVSocketDialog::OnDataEnded);
   BindMessage(WM_FTP_SET_RANGE, &CZOVSocketDialog::OnSetProgressRange);
   BindMessage(WM_FTP_SET_POS, &CZOVSocketDialog::OnSetProgressPos);
@@ -24,7 +26,7 @@ CZOVSocketDialog::CZOVSocketDialog(HWND owner, const FtpAccount& account, const 
 
 void CZOVSocketDialog::OnInitDialog() {
   SetItemText(IDC_FTP_STATUS, m_status);
-  SetTimer(Handle(), kTickTimer, kTickMilliseconds, nullptr);
+  m_tick.Start(kTickMilliseconds);
   m_control.Start();
 }
 

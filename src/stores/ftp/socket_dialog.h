@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dialog.h"
+#include "framework/timer.h"
 #include "stores/ftp/client_socket.h"
 
 // The modal dialog inside which one FTP session runs. DoModal gives IDOK when the session ended normally.
@@ -19,7 +20,7 @@ class CZOVSocketDialog final : public CDialog {
   void OnCancel() override { OnCancelButton(); }
 
   void OnCancelButton();
-  void OnTimer() { m_control.OnTick(); }
+  void OnTick() { m_control.OnTick(); }
   void OnDataEnded(WPARAM succeeded, LPARAM) { m_control.OnDataEnded(succeeded); }
   void OnSetProgressRange(WPARAM limit, LPARAM);
   void OnSetProgressPos(WPARAM position, LPARAM);
@@ -29,4 +30,5 @@ class CZOVSocketDialog final : public CDialog {
   CClientSocket m_control;
   std::optional<DWORD> m_firstCancelTime;
   bool m_failed = false;
+  CTimer m_tick;
 };

@@ -25,20 +25,14 @@ std::string CacheFolderOf(const std::string& server) {
 class CTavrixSocket::SilenceWatch : public CWnd {
  public:
   SilenceWatch(CTavrixSocket& client, std::chrono::milliseconds limit)
-      : m_client(client), m_watchdog(1, static_cast<UINT>(limit.count())) {
-    BindMessage(WM_TIMER, &SilenceWatch::OnTimer);
+      : m_watchdog(*this, 1, static_cast<UINT>(limit.count()), [&client] { client.OnSilence(); }) {
     Create(HWND_MESSAGE, {.style = 0});
   }
 
-  void Feed() { m_watchdog.Feed(Handle()); }
-  void Stop() { m_watchdog.Stop(Handle()); }
+  void Feed() { m_watchdog.Feed(); }
+  void Stop() { m_watchdog.Stop(); }
 
  private:
-  void OnTimer(UINT_PTR) {
-    if (m_watchdog.Barks(Handle())) m_client.OnSilence();
-  }
-
-  CTavrixSocket& m_client;
   CWatchdog m_watchdog;
 };
 

@@ -3,7 +3,9 @@
 #include "browser/thumbnails/thumbnail_items.h"
 #include "framework/file.h"
 #include "framework/window.h"
+#include "resources/messages.h"
 #include "tests/browser/thumbnails/sample_cache.h"
+#include "tests/support/failing_posts.h"
 #include "tests/support/scratch.h"
 #include "tests/support/waiting.h"
 
@@ -31,14 +33,55 @@ TEST(Worker, OneThatIsStuckHoldsUpNeitherThePaneNorItsSuccessor) {
 
   worker.emplace(ThumbnailWorker::Parameters{pane.Handle(), {}, {job}, {}, stuck, [](auto...) { return Numbered(2); }});
   std::vector<ThumbnailResult> results;
-  EXPECT_TRUE(WaitUntil([&] { return !(results = worker->TakeMade()).empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !(results = worker->TakeResults().made).empty(); }));
   released.Set();
   WaitForSingleObject(stuck.get(), INFINITE);
 
   EXPECT_TRUE(results.at(0).made.thumbnail->pictures[0] == NumberedPicture(2));
   EXPECT_EQ(results.at(0).job.modificationTime, ToUnixTime(GetFileStatus(job.path)->modified));
-  EXPECT_TRUE(worker->TakeMade().empty());
+  EXPECT_TRUE(worker->TakeResults().made.empty());
   EXPECT_EQ(files, 1);
+}
+
+// Takes the results when told, as the pane does.
+class Receiver : public CWnd {
+ public:
+  Receiver() {
+    for (const UINT message : {WM_THUMBNAIL_IMAGE_LIST, WM_THUMBNAIL_BITMAPS, WM_THUMBNAIL_NONE})
+      BindMessage(message, &Receiver::OnResults);
+    Create(nullptr, {.style = WS_POPUP});
+  }
+
+  std::optional<ThumbnailWorker> worker;
+  size_t cached = 0, made = 0;
+
+ private:
+  void OnResults() {
+    const ThumbnailResults results = worker->TakeResults();
+    cached += results.cached.value_or(std::vector<ThumbnailResult>()).size();
+    made += results.made.size();
+  }
+};
+
+// The last wake-up before the worker rests, whether for the cache's pictures or for a file made, may fail to be
+// posted; it is posted again then.
+TEST(Worker, ResultsWhosePostFailedAreAnnouncedBeforeTheWorkerRests) {
+  const ScratchFolder folder;
+  folder.Write("JXCache.dat", BuildCache(SampleEntries()));
+  folder.Write("new.tms");
+  for (const UINT message : {WM_THUMBNAIL_IMAGE_LIST, WM_THUMBNAIL_BITMAPS}) {
+    const bool fromCache = message == WM_THUMBNAIL_IMAGE_LIST;
+    const ThumbnailJob job{FileKind::kMessage, folder / (fromCache ? "a.tms" : "new.tms"), 1000, 1};
+    Receiver pane;
+    const FailingPosts failing(message, 1);
+    // Without a cache: a cache that holds nothing for the pane would be announced first, and the made file with it.
+    const std::string cacheFolder = fromCache ? folder.Path() : "";
+    pane.worker.emplace(
+        ThumbnailWorker::Parameters{pane.Handle(), cacheFolder, {job}, {}, {}, [](auto...) { return Numbered(1); }});
+    EXPECT_TRUE(WaitUntil([&] { return pane.cached + pane.made == 1; }, std::chrono::seconds(5))) << message;
+    EXPECT_EQ(pane.cached, fromCache ? 1u : 0u);
+    EXPECT_EQ(failing.Failed(), 1);
+  }
 }
 
 TEST(ThumbnailItems, ResultsFindTheirFilesAndOvertakenOnesAreDropped) {

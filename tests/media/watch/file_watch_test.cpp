@@ -6,6 +6,7 @@
 #include "framework/scope.h"
 #include "media/util/folders.h"
 #include "resources/messages.h"
+#include "tests/support/failing_posts.h"
 #include "tests/support/scratch.h"
 #include "tests/support/waiting.h"
 
@@ -71,6 +72,23 @@ TEST(FolderSearch, FindsEachFolderOnceAndOutlivesTheActiveWindow) {
   for (const char* found : {"a", "b\\deep"}) EXPECT_TRUE(WaitUntil([&] { return IsInPathList(folder / found); }));
   for (const char* passed : {"c", "d.old", "e", "a\\up"}) EXPECT_FALSE(IsInPathList(folder / passed)) << passed;
   EXPECT_FALSE(IsInPathList(folder / "a" + folder / "a"));
+}
+
+// The folders found after it bring it in, and so does the end of the search when it was the last.
+TEST(FolderSearch, APostThatFailsHoldsNothingBackUntilTheSearchEnds) {
+  for (const std::vector<const char*>& folders : {std::vector{"a"}, std::vector{"a", "b", "c"}}) {
+    const ScratchFolder folder;
+    for (const char* name : folders) folder.Write(std::string(name) + "/1.tms");
+    ClearPathList();
+    const FailingPosts failing(WM_MESSAGE_FOLDER_FOUND, 1);
+    const MessageFolderSearch search({folder.Path()}, "FolderSearchTest");
+    ASSERT_TRUE(WaitUntil([&] { return !search.IsSearching(); }));
+    for (const char* found : folders) {
+      EXPECT_TRUE(WaitUntil([&] { return IsInPathList(folder / found); }, std::chrono::seconds(5)))
+          << found << " of " << folders.size();
+    }
+    EXPECT_EQ(failing.Failed(), 1);
+  }
 }
 
 TEST(FileWatch, ASecondSearchStartsAfreshAndAStopKeepsWhatWasFound) {
