@@ -3,22 +3,13 @@
 #include "framework/file.h"
 #include "framework/path.h"
 #include "resources/resource.h"
+#include "tests/support/absent_frame.h"
 #include "tests/support/operator/module_test.h"
 
 namespace {
 
-class FrameAroundHost final : public IBrowserFrame {
+class FrameAroundHost final : public AbsentFrame {
   HWND FindHostMessageWindow() const override { return standin::Host::Current().MessageWindow(); }
-
-  HWND FrameWindow() const override { return nullptr; }
-  IFolderTree& GetLeftView() override { std::abort(); }
-  IThumbnailPane* GetImageView() override { return nullptr; }
-  CListCtrl& GetRightListView() override { std::abort(); }
-  IMessageList& GetMessageView() override { std::abort(); }
-  bool ShowOrrelanView() override { return false; }
-  bool ShowTavrixView() override { return false; }
-  void AddFavoriteName(const std::string&) override {}
-  void AddToPrintControl(const std::vector<std::string>&) override {}
 };
 
 }  // namespace

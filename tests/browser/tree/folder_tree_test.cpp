@@ -4,23 +4,10 @@
 #include "browser/tree/left_view.h"
 #include "options/options.h"
 #include "standins/host/host.h"
+#include "tests/support/absent_frame.h"
 #include "tests/support/scratch.h"
 
 namespace {
-
-// The tree asks its frame for nothing while it shows local folders.
-class NoFrame final : public IBrowserFrame {
-  HWND FrameWindow() const override { return nullptr; }
-  IFolderTree& GetLeftView() override { std::abort(); }
-  IThumbnailPane* GetImageView() override { return nullptr; }
-  CListCtrl& GetRightListView() override { std::abort(); }
-  IMessageList& GetMessageView() override { std::abort(); }
-  bool ShowOrrelanView() override { return false; }
-  bool ShowTavrixView() override { return false; }
-  void AddFavoriteName(const std::string&) override {}
-  void AddToPrintControl(const std::vector<std::string>&) override {}
-  HWND FindHostMessageWindow() const override { return nullptr; }
-};
 
 class FolderTree : public testing::Test {
  protected:
@@ -35,7 +22,7 @@ class FolderTree : public testing::Test {
   ~FolderTree() override { g_options.RemoveAllConnections(); }
 
   standin::Host host;
-  NoFrame frame;
+  AbsentFrame frame;  // the tree asks its frame for nothing while it shows local folders
   CQuorvaneDoc document{CTamsoApplication(ComPtr(host.Application())), frame};
   CWnd parent;
   CQuorvaneLeftView tree{document};
