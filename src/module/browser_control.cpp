@@ -1,5 +1,6 @@
 #include "module/browser_control.h"
 
+#include "framework/deadline.h"
 #include "framework/error.h"
 #include "module/browser_dialog.h"
 #include "module/classes.h"
@@ -68,11 +69,27 @@ void CQuorvaneCtrl::OnClose() {
   CloseBrowser();
 }
 
+namespace {
+
+// The host waits for the close, so the workers that are held up get five seconds in all, and are then left to
+// finish alone.
+constexpr DWORD kClosingPatience = 5000;
+
+// The deadline lasts until the browser's objects have gone, since a transfer that the close cancels ends as the
+// stack unwinds.
+struct ClosingBrowser {
+  ClosingDeadline deadline{kClosingPatience};
+  std::shared_ptr<CQuorvaneDialog> dialog;
+};
+
+}  // namespace
+
 // A handler of one of the views may be waiting further up the stack, so the objects go later than their windows.
 void CQuorvaneCtrl::CloseBrowser() {
   g_pCurrentBrowserCtrl.Remove(this);
-  if (std::shared_ptr<CQuorvaneDialog> dialog = std::move(m_dialog)) {
-    dialog->DestroyWindow();
-    DeleteWhenUnwound(std::move(dialog));
-  }
+  if (!m_dialog) return;
+  const auto closing = std::make_shared<ClosingBrowser>();
+  closing->dialog = std::move(m_dialog);
+  closing->dialog->DestroyWindow();
+  DeleteWhenUnwound(closing);
 }

@@ -170,4 +170,21 @@ TEST_F(Rounds, LeaveNothingBehind) {
     EXPECT_LE(last[what], amount + Allowance(what, rounds - kWarmUpRounds)) << what;
 }
 
+using Reopening = ModuleTest;
+
+// Each open holds the tree's watches of every drive and the list's of its folder, and each close must give back all
+// that they took, though nobody waits for the watches to end.
+TEST_F(Reopening, TwelveOpensAndClosesLeaveTheHandlesWhereTheSecondLeftThem) {
+  constexpr int kRounds = 12;
+  int64_t second = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    OpenBrowser();
+    CloseBrowser();
+    ASSERT_TRUE(UnloadModule()) << "round " << round;
+    const int64_t handles = host.Run(MeasureFootprint).at("handles");
+    if (round == kWarmUpRounds) second = handles;
+  }
+  EXPECT_EQ(host.Run(MeasureFootprint).at("handles"), second);
+}
+
 }  // namespace

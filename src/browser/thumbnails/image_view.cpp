@@ -4,6 +4,7 @@
 #include <ranges>
 
 #include "framework/ansi.h"
+#include "framework/deadline.h"
 #include "framework/error.h"
 #include "framework/file.h"
 #include "framework/path.h"
@@ -32,10 +33,8 @@ CImageView::CImageView(CQuorvaneDoc& document)
       m_animationTimer(*this, kAnimationTimer, &CImageView::Animate),
       m_changesTimer(*this, kChangesTimer, &CImageView::ApplyChanges) {
   BindMessage(WM_DESTROY, &CImageView::OnDestroy);
-  BindMessage(WM_THUMBNAIL_IMAGE_LIST, &CImageView::OnResults);
+  BindMessage(WM_THUMBNAIL_RESULTS, &CImageView::OnResults);
   BindMessage(WM_THUMBNAIL_ENTRIES, &CImageView::OnUpdateEntries);
-  BindMessage(WM_THUMBNAIL_BITMAPS, &CImageView::OnResults);
-  BindMessage(WM_THUMBNAIL_NONE, &CImageView::OnResults);
   BindReflected(LVN_GETDISPINFO, &CImageView::OnGetDisplayInfo);
   BindInput();
 }
@@ -54,8 +53,8 @@ bool CImageView::OnCreate() {
 
 void CImageView::OnDestroy() {
   GuardQuietly([this] { Clear(); });
-  m_cacheWriters.Wait(kWaitForCacheWriters);
-  if (m_formerWorker) WaitForSingleObject(m_formerWorker.get(), kWaitForWorker);
+  m_cacheWriters.Wait(ClosingDeadline::Cut(kWaitForCacheWriters));
+  if (m_formerWorker) WaitForSingleObject(m_formerWorker.get(), ClosingDeadline::Cut(kWaitForWorker));
   Default();
 }
 

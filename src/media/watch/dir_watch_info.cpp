@@ -12,14 +12,27 @@ constexpr ULONG_PTR kQuitKey = 0;
 
 }  // namespace
 
-DWORD Deadline::Left() const {
-  const DWORD passed = GetTickCount() - m_start;
-  return passed < m_milliseconds ? m_milliseconds - passed : 0;
+WatchPort::WatchPort() : m_port(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {}
+
+void WatchPort::Serve() {
+  for (bool quitting = false; !quitting || m_reads > 0;) {
+    DWORD size = 0;
+    ULONG_PTR key = kQuitKey;
+    OVERLAPPED* read = nullptr;
+    const DWORD error = GetQueuedCompletionStatus(Handle(), &size, &key, &read, INFINITE) ? 0 : GetLastError();
+    if (!read && error) return;
+    if (!read && key == kQuitKey) {
+      quitting = true;
+      continue;
+    }
+    CDirWatchInfo& watch = *reinterpret_cast<CDirWatchInfo*>(key);
+    GuardQuietly([&] { watch.OnCompletion(read != nullptr, error, size); });
+  }
 }
 
 // A worker that is held up is left to finish alone, with all that it needs.
-WatchWorker::WatchWorker() : m_port(UniqueHandle(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1))) {
-  if (m_port) m_thread = StartThread([port = m_port] { CDirWatchInfo::MonitorDirectoryChanges(port.get()); });
+WatchWorker::WatchWorker() : m_port(std::make_shared<WatchPort>()) {
+  if (m_port->Handle()) m_thread = StartThread([port = m_port] { port->Serve(); });
 }
 
 WatchWorker::~WatchWorker() { PostQuit(); }
@@ -30,7 +43,7 @@ void WatchWorker::Quit(const Deadline& deadline) {
 
 bool WatchWorker::PostQuit() {
   if (!m_thread || std::exchange(m_quitPosted, true)) return false;
-  return PostQueuedCompletionStatus(Port(), 0, kQuitKey, nullptr);
+  return PostQueuedCompletionStatus(m_port->Handle(), 0, kQuitKey, nullptr);
 }
 
 CDirWatchInfo::CDirWatchInfo(UniqueHandle directory, DWORD notifyFilter, bool watchSubtree,
@@ -40,32 +53,32 @@ CDirWatchInfo::CDirWatchInfo(UniqueHandle directory, DWORD notifyFilter, bool wa
       m_watchSubtree(watchSubtree),
       m_notifier(std::move(notifier)) {}
 
+// Counted before the read is issued, so that the worker cannot end between the two.
 DWORD CDirWatchInfo::Start(const WatchWorker& worker) {
-  if (!CreateIoCompletionPort(m_directory.get(), worker.Port(), reinterpret_cast<ULONG_PTR>(this), 0))
+  if (!CreateIoCompletionPort(m_directory.get(), worker.Port()->Handle(), reinterpret_cast<ULONG_PTR>(this), 0))
     return GetLastError();
+  worker.Port()->AddRead();
   const DWORD error = Read();
-  if (!error) m_self = shared_from_this();
-  return error;
+  if (error) {
+    worker.Port()->RemoveRead();
+    return error;
+  }
+  m_port = worker.Port();
+  m_self = shared_from_this();
+  return 0;
 }
 
 void CDirWatchInfo::RequestStop(const WatchWorker& worker) {
-  m_stopRequested = PostQueuedCompletionStatus(worker.Port(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr);
+  m_stopRequested =
+      PostQueuedCompletionStatus(worker.Port()->Handle(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr);
 }
 
 void CDirWatchInfo::AwaitStop(const Deadline& deadline) const {
   if (m_stopRequested) WaitForSingleObject(m_finished.Handle(), deadline.Left());
 }
 
-void CDirWatchInfo::MonitorDirectoryChanges(HANDLE port) {
-  for (;;) {
-    DWORD size = 0;
-    ULONG_PTR key = kQuitKey;
-    OVERLAPPED* read = nullptr;
-    const DWORD error = GetQueuedCompletionStatus(port, &size, &key, &read, INFINITE) ? 0 : GetLastError();
-    if (!read && (error || key == kQuitKey)) return;
-    CDirWatchInfo& watch = *reinterpret_cast<CDirWatchInfo*>(key);
-    GuardQuietly([&] { read ? watch.OnReadDone(error, size) : watch.OnStopRequest(); });
-  }
+void CDirWatchInfo::OnCompletion(bool isRead, DWORD error, DWORD size) {
+  isRead ? OnReadDone(error, size) : OnStopRequest();
 }
 
 DWORD CDirWatchInfo::Read() {
@@ -84,7 +97,7 @@ void CDirWatchInfo::OnReadDone(DWORD error, DWORD size) {
   }
   if (!error) return;
   m_reading = false;
-  m_notifier->PostNotification({ChangeKind::kReadError, m_notifier->Directory(), {}, error});
+  m_notifier->Put({ChangeKind::kReadError, m_notifier->Directory(), {}, error});
 }
 
 // Closing the directory brings the pending read back.
@@ -95,7 +108,7 @@ void CDirWatchInfo::OnStopRequest() {
 
 void CDirWatchInfo::PostChanges(ByteSpan records) {
   for (const auto& [kind, name, newName] : m_walker.Walk(records)) {
-    m_notifier->PostNotification({kind, kind == ChangeKind::kLost ? m_notifier->Directory() : FullPath(name),
+    m_notifier->Put({kind, kind == ChangeKind::kLost ? m_notifier->Directory() : FullPath(name),
                                   kind == ChangeKind::kRenamed ? FullPath(newName) : ""});
   }
 }
@@ -106,5 +119,6 @@ std::string CDirWatchInfo::FullPath(const std::u16string& name) const {
 
 void CDirWatchInfo::Finish() {
   const auto last = std::move(m_self);
+  std::exchange(m_port, nullptr)->RemoveRead();
   m_finished.Set();
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 
+#include "framework/deadline.h"
 #include "framework/thread.h"
 #include "media/watch/delayed_delivery.h"
 
@@ -11,15 +13,24 @@
 // can hold it for minutes.
 inline constexpr DWORD kWatchPatience = 5000;
 
-// A point in time that a wait may not pass.
-class Deadline {
+class CDirWatchInfo;
+
+// A completion port, and the reads that it has yet to bring back.
+class WatchPort {
  public:
-  explicit Deadline(DWORD milliseconds) : m_milliseconds(milliseconds) {}
-  DWORD Left() const;
+  WatchPort();
+
+  HANDLE Handle() const { return m_port.get(); }
+  void AddRead() { ++m_reads; }
+  void RemoveRead() { --m_reads; }
+
+  // Serves the watches until it has been told to quit and every read has come back: the system writes into a
+  // watch's buffer until then.
+  void Serve();
 
  private:
-  const DWORD m_start = GetTickCount();
-  const DWORD m_milliseconds;
+  UniqueHandle m_port;
+  std::atomic<int> m_reads = 0;
 };
 
 // A completion port and the thread that serves it.
@@ -31,14 +42,15 @@ class WatchWorker {
   ~WatchWorker();
 
   bool IsRunning() const { return m_thread != nullptr; }
-  HANDLE Port() const { return m_port.get(); }
-  // The thread ends once it has served what was posted before; this waits for that until the deadline.
+  const std::shared_ptr<WatchPort>& Port() const { return m_port; }
+  // The thread ends once it has served what was posted before and the stopped watches' reads have come back; this
+  // waits for that until the deadline.
   void Quit(const Deadline& deadline);
 
  private:
   bool PostQuit();
 
-  std::shared_ptr<void> m_port;
+  std::shared_ptr<WatchPort> m_port;
   UniqueHandle m_thread;
   bool m_quitPosted = false;
 };
@@ -57,7 +69,8 @@ class CDirWatchInfo : public std::enable_shared_from_this<CDirWatchInfo> {
   // Until the directory is closed, or the deadline has passed.
   void AwaitStop(const Deadline& deadline) const;
 
-  static void MonitorDirectoryChanges(HANDLE port);
+  // Called for each completion of the watch's read or of a posted request.
+  void OnCompletion(bool isRead, DWORD error, DWORD size);
 
  private:
   DWORD Read();
@@ -77,5 +90,6 @@ class CDirWatchInfo : public std::enable_shared_from_this<CDirWatchInfo> {
   ChangeRecordWalker m_walker;
   CEvent m_finished;
   bool m_stopRequested = false;
+  std::shared_ptr<WatchPort> m_port;  // from Start until the last read has come back
   std::shared_ptr<CDirWatchInfo> m_self;
 };

@@ -60,6 +60,9 @@ UniqueHandle OpenForWatching(const std::string& directory) {
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)));
 }
 
+// While the browser closes, only what is left of its deadline.
+Deadline WatchPatience() { return Deadline(ClosingDeadline::Cut(kWatchPatience)); }
+
 DWORD AsLastError(DWORD code) {
   SetLastError(code);
   return code;
@@ -94,7 +97,7 @@ DWORD CDirectoryChangeWatcher::WatchDirectory(const std::string& directory, DWOR
   const bool changesWatcher = handler->m_watcher && handler->m_watcher != this;
   const Watches elsewhere = changesWatcher ? handler->m_watcher->EndWatches(Of(*handler)) : Watches();
   const Watches replaced = EndWatches(Of(directory));
-  const Deadline deadline(kWatchPatience);
+  const Deadline deadline = WatchPatience();
   AwaitStops(elsewhere, deadline);
   AwaitStops(replaced, deadline);
   const DWORD error = StartWatch(delayed, notifyFilter, watchSubtree);
@@ -115,7 +118,7 @@ DWORD CDirectoryChangeWatcher::StartWatch(const std::shared_ptr<CDelayedDirector
   const auto info = std::make_shared<CDirWatchInfo>(std::move(directory), notifyFilter, subtree, notifier);
   m_watches.reserve(m_watches.size() + 1);
   // Queued ahead of the first read, so that no change can overtake it.
-  notifier->PostNotification({ChangeKind::kWatchStarted, notifier->Directory()});
+  notifier->Put({ChangeKind::kWatchStarted, notifier->Directory()});
   if (const DWORD error = info->Start(*m_worker)) {
     delayed->DiscardWaiting();
     return error;
@@ -146,7 +149,7 @@ bool CDirectoryChangeWatcher::UnwatchDirectory(const CDirectoryChangeHandler& ha
 
 bool CDirectoryChangeWatcher::UnwatchAllDirectories() {
   if (!m_worker) return false;
-  DeliverStops(EndAllWatches(Deadline(kWatchPatience)));
+  DeliverStops(EndAllWatches(WatchPatience()));
   return true;
 }
 
@@ -183,7 +186,7 @@ CDirectoryChangeWatcher::Watches CDirectoryChangeWatcher::EndWatches(const Watch
 
 CDirectoryChangeWatcher::Watches CDirectoryChangeWatcher::EndWatchesAndWait(const WatchTest& test) {
   Watches ended = EndWatches(test);
-  AwaitStops(ended, Deadline(kWatchPatience));
+  AwaitStops(ended, WatchPatience());
   return ended;
 }
 

@@ -28,7 +28,8 @@ class CDirectoryChangeWatcher {
                        std::string_view include = {}, std::string_view exclude = {});
   bool IsWatchingDirectory(const std::string& directory) const;
 
-  // Each of these returns when the directories are closed, or after kWatchPatience in all when the worker is held up.
+  // Each of these returns when the directories are closed, or after kWatchPatience in all (less
+  // while the browser closes) when the worker is held up.
   // False when there was no such watch.
   bool UnwatchDirectory(const std::string& directory);
   bool UnwatchDirectory(const CDirectoryChangeHandler& handler);

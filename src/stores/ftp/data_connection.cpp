@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "framework/deadline.h"
 #include "framework/error.h"
 #include "framework/text.h"
 #include "resources/messages.h"
@@ -167,8 +168,9 @@ FtpDataConnection::FtpDataConnection(SOCKET control) : m_transfer(std::make_shar
 FtpDataConnection::~FtpDataConnection() {
   m_transfer->LetGo();
   if (!m_thread) return;
-  for (DWORD waited = 0; waited < kEndLimit; waited += kCancelPeriod) {
-    if (WaitForSingleObject(m_thread.get(), kCancelPeriod) != WAIT_TIMEOUT) return;
+  for (const Deadline deadline(ClosingDeadline::Cut(kEndLimit));;) {
+    if (WaitForSingleObject(m_thread.get(), std::min(deadline.Left(), kCancelPeriod)) != WAIT_TIMEOUT) return;
+    if (!deadline.Left()) return;
     CancelSynchronousIo(m_thread.get());
   }
 }
