@@ -50,10 +50,9 @@ inline constexpr UINT WM_TAVRIX_RESOLUTION = WM_USER + 56;
 inline constexpr UINT WM_TAVRIX_FELL_SILENT = WM_APP + 44;
 
 // Thumbnail pane
-inline constexpr UINT WM_THUMBNAIL_IMAGE_LIST = WM_USER + 57;
+// The worker's results wait for the pane, whether from the cache or made.
+inline constexpr UINT WM_THUMBNAIL_RESULTS = WM_USER + 57;
 inline constexpr UINT WM_THUMBNAIL_ENTRIES = WM_USER + 58;
-inline constexpr UINT WM_THUMBNAIL_BITMAPS = WM_USER + 59;
-inline constexpr UINT WM_THUMBNAIL_NONE = WM_USER + 62;
 
 // Clip player
 inline constexpr UINT WM_VIDEOFRAME_POSITION = WM_USER + 60;

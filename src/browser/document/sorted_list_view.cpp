@@ -62,17 +62,6 @@ void CSortedListView::SetRows(std::vector<RowPointer> rows) {
   for (const RowPointer& row : m_rows) AddToControl(*row);
 }
 
-void CSortedListView::KeepingPlace(const std::function<void()>& refill) {
-  std::vector<std::string> selected;
-  for (const int row : SelectedItems()) selected.push_back(RowText(RowAt(row), 0));
-  const auto top = static_cast<int>(Send(LVM_GETTOPINDEX));
-  refill();
-  for (const std::string& name : selected) {
-    if (const int row = FindRow(name); row >= 0) SelectItem(row);
-  }
-  if (top > 0) EnsureVisible(std::min(top + static_cast<int>(Send(LVM_GETCOUNTPERPAGE)), RowCount()) - 1);
-}
-
 int CSortedListView::InsertRow(RowPointer row, int position) {
   m_rows.insert(m_rows.begin() + position, std::move(row));
   Renumber(position);

@@ -51,7 +51,6 @@ class CSortedListView : public CListView {
   virtual bool RowPrecedes(const Row& a, const Row& b) const = 0;
   const Row& RowAt(int row) const { return *m_rows.at(row); }
   void SetRows(std::vector<RowPointer> rows);
-  void KeepingPlace(const std::function<void()>& refill);
   int InsertRow(RowPointer row, int position);
   int SortedPositionFor(const Row& row) const;
   void ReplaceRow(int position, RowPointer row);
@@ -101,10 +100,6 @@ class CRecordListView : public CSortedListView {
     std::vector<RowPointer> rows;
     for (Record& record : records) rows.push_back(Wrap(std::move(record)));
     SetRows(std::move(rows));
-  }
-  // The same for a fresh listing of what is shown: selection and scrolling stay.
-  void RenewRecords(std::vector<Record> records) {
-    KeepingPlace([&] { SetRecords(std::move(records)); });
   }
   // These two give the new row's number, and leave the other rows in their order.
   int AppendRecord(Record record) { return InsertRow(Wrap(std::move(record)), RowCount()); }

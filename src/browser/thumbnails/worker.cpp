@@ -29,17 +29,12 @@ struct Delivery {
   std::vector<ThumbnailResult> results;
 };
 
-UINT MessageFor(const Delivery& delivery) {
-  if (delivery.fromCache) return WM_THUMBNAIL_IMAGE_LIST;
-  return delivery.results.at(0).made.thumbnail ? WM_THUMBNAIL_BITMAPS : WM_THUMBNAIL_NONE;
-}
-
 }  // namespace
 
 // The jobs go one way under the lock, the results the other way through the box.
 struct ThumbnailWorker::Shared {
   explicit Shared(HWND pane)
-      : results([pane](const Delivery& first) { return pane && PostMessage(pane, MessageFor(first), 0, 0); }) {}
+      : results([pane](const Delivery&) { return pane && PostMessage(pane, WM_THUMBNAIL_RESULTS, 0, 0); }) {}
 
   [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex); }
 

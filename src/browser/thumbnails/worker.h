@@ -47,8 +47,7 @@ class ThumbnailWorker {
   // These go before the jobs that wait.
   void Add(const std::vector<ThumbnailJob>& jobs);
 
-  // After WM_THUMBNAIL_IMAGE_LIST, which the cache's results bring, or WM_THUMBNAIL_BITMAPS or WM_THUMBNAIL_NONE,
-  // which a made file's do. One message stands for all the results that have piled up, of either kind.
+  // After WM_THUMBNAIL_RESULTS. One message stands for all the results that have piled up, from the cache or made.
   ThumbnailResults TakeResults();
 
  private:

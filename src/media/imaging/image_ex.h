@@ -40,7 +40,6 @@ class CISImageEx {
 
   ImageFormat GetFormat() const { return m_origin.format; }
   const imagekit::ImageResolution& Resolution() const { return m_origin.resolution; }
-  const std::string& SourceName() const { return m_origin.name; }
   int Page() const { return m_origin.page; }
 
   void Free() { SetImage({}); }
@@ -83,7 +82,6 @@ class CISImageEx {
   struct Origin {
     imagekit::ImageResolution resolution;
     ImageFormat format = ImageFormat::kNone;
-    std::string name;
     int page = 0;
   };
 

@@ -33,7 +33,6 @@ Status CISImageEx::LoadFromPath(const std::string& path, LoadRequest request) {
   if (!file) return kCannotOpen;
 
   return Attempt([&] {
-    m_origin.name = path;
     if (!TraitsOf(request.format).IsMetafile()) return Decode(*file, request);
     AdoptLoaded(ReadMetafileImage(*file), request.format);
     m_origin.page = 0;

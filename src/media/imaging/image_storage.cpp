@@ -85,7 +85,6 @@ Status CISImageEx::LoadFromBlock(ByteSpan file, LoadRequest request) {
   return Attempt([&] {
     MemorySource source(file);
     if (request.format == ImageFormat::kNone) request.format = DetectFormat(source, {}, request.page);
-    m_origin.name = "memory";
     Decode(source, request);
   });
 }

@@ -1,4 +1,5 @@
-// The tags of a message file, by its path. Reading never changes a file, and an edit that fails leaves it as it was.
+// The tags of a message file, by its path. Reading never changes a file, and an edit that fails leaves it as it was,
+// but for a replacement in a large message (ReplaceFileTag).
 #pragma once
 
 #include <string>

@@ -78,8 +78,6 @@ UniqueIcon ShellItem::ExtractSmallIcon() const {
   return smallIcon;
 }
 
-ComPtr<IShellFolder> ShellItem::BindFolder() const { return Bind(m_parent, m_id); }
-
 int EnumShellFolder(const ComPtr<IShellFolder>& folder, SFGAOF mask, const std::function<bool(ShellItem&)>& visit) {
   ComPtr<IEnumIDList> items;
   if (folder) folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, items.Put());

@@ -25,7 +25,6 @@ class ShellItem {
 
   // The item's own 16-pixel icon, if it has one. Lists use the cheaper GetLocalFileIcon.
   UniqueIcon ExtractSmallIcon() const;
-  ComPtr<IShellFolder> BindFolder() const;
 
  private:
   std::string Name(SHGDNF form) const;

@@ -41,7 +41,7 @@ CDelayedNotifier::CDelayedNotifier(HWND window, std::string directory)
         return window && PostMessage(window, WM_DELAYED_NOTIFICATION, 0, PackParameter(this));
       }) {}
 
-void CDelayedNotifier::PostNotification(DirChangeRecord record) {
+void CDelayedNotifier::Put(DirChangeRecord record) {
   m_records.Edit([&](std::deque<DirChangeRecord>& records) {
     if (record.IsFileChange() && records.size() >= kCapacity) {
       std::erase_if(records, [](const auto& waiting) { return waiting.IsFileChange(); });

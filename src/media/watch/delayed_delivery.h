@@ -18,7 +18,8 @@ class CDelayedNotifier {
 
   const std::string& Directory() const { return m_directory; }
 
-  void PostNotification(DirChangeRecord record);
+  // Past kCapacity waiting file changes, one kLost record stands for them all.
+  void Put(DirChangeRecord record);
   // Asks again for a wake-up call that could not be posted.
   void Wake() { m_records.Wake(); }
   std::optional<DirChangeRecord> Take() { return m_records.TakeOne(); }

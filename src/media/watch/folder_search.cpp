@@ -32,14 +32,20 @@ class MessageFolderSearch::Walk {
 
   // Before the thread starts.
   void ReportTo(HWND resultWindow) { m_resultWindow = resultWindow; }
-  // A search that outlives its stop goes on unheard.
-  void Abandon() { m_found.Close(); }
+  // A search that outlives its stop ends unheard. A new search opens the same event and resets it, so this one keeps
+  // a stop of its own.
+  void Abandon() {
+    m_abandoned = true;
+    m_found.Close();
+  }
 
   std::deque<std::string> TakeFound() { return m_found.TakeAll(); }
 
  private:
+  bool IsStopped() const { return m_abandoned || m_stop.IsSet(); }
+
   void SearchFolder(const std::string& folder) {
-    if (m_stop.IsSet()) return;
+    if (IsStopped()) return;
     std::vector<std::string> subfolders;
     if (ReadFolder(folder, subfolders)) Report(folder.ends_with(':') ? folder + '\\' : folder);
     for (const std::string& subfolder : subfolders) SearchFolder(subfolder);
@@ -49,7 +55,7 @@ class MessageFolderSearch::Walk {
   bool ReadFolder(const std::string& folder, std::vector<std::string>& subfolders) const {
     bool holdsMessages = false;
     CFileFind find(JoinPath(folder, "*"));
-    for (auto entry = find.Next(); entry && !m_stop.IsSet(); entry = find.Next()) {
+    for (auto entry = find.Next(); entry && !IsStopped(); entry = find.Next()) {
       const std::string path = JoinPath(folder, entry->name);
       if (!entry->status.IsFolder())
         holdsMessages |= IsTamsoMessageFile(path);
@@ -63,6 +69,7 @@ class MessageFolderSearch::Walk {
 
   CEvent m_stop;
   HWND m_resultWindow = nullptr;
+  std::atomic<bool> m_abandoned = false;
   std::atomic<bool> m_ended = false;
   Mailbox<std::string> m_found{[this](const std::string&) {
     return m_resultWindow && PostMessage(m_resultWindow, WM_MESSAGE_FOLDER_FOUND, 0, 0);

@@ -46,10 +46,6 @@ bool IsSafeSearchValue(std::string_view value) {
   return !pairIsOpen && !HasControlCharacter(value);
 }
 
-std::string CTavrixQuery::GetCondition(int index) const {
-  return index >= 0 && index < std::ssize(conditions) ? conditions[index] : std::string();
-}
-
 std::span<const std::string> CTavrixQuery::UsedConditions() const {
   return std::span(conditions).first(std::clamp<ptrdiff_t>(conditionCount, 0, std::ssize(conditions)));
 }

@@ -49,8 +49,6 @@ struct CTavrixQuery {
   enum StartAt : int32_t { kFirst, kNext, kAtId };
 
   const std::string& GetServer() const { return server; }
-  // Empty for an index without a text.
-  std::string GetCondition(int index) const;
   void AddCondition(std::string text) { conditions.push_back(std::move(text)); }
   void ClearConditions() { conditions.clear(); }
   // The first conditionCount texts, as far as there are any.

@@ -47,8 +47,7 @@ TEST(Worker, OneThatIsStuckHoldsUpNeitherThePaneNorItsSuccessor) {
 class Receiver : public CWnd {
  public:
   Receiver() {
-    for (const UINT message : {WM_THUMBNAIL_IMAGE_LIST, WM_THUMBNAIL_BITMAPS, WM_THUMBNAIL_NONE})
-      BindMessage(message, &Receiver::OnResults);
+    BindMessage(WM_THUMBNAIL_RESULTS, &Receiver::OnResults);
     Create(nullptr, {.style = WS_POPUP});
   }
 
@@ -69,16 +68,15 @@ TEST(Worker, ResultsWhosePostFailedAreAnnouncedBeforeTheWorkerRests) {
   const ScratchFolder folder;
   folder.Write("JXCache.dat", BuildCache(SampleEntries()));
   folder.Write("new.tms");
-  for (const UINT message : {WM_THUMBNAIL_IMAGE_LIST, WM_THUMBNAIL_BITMAPS}) {
-    const bool fromCache = message == WM_THUMBNAIL_IMAGE_LIST;
+  for (const bool fromCache : {true, false}) {
     const ThumbnailJob job{FileKind::kMessage, folder / (fromCache ? "a.tms" : "new.tms"), 1000, 1};
     Receiver pane;
-    const FailingPosts failing(message, 1);
+    const FailingPosts failing(WM_THUMBNAIL_RESULTS, 1);
     // Without a cache: a cache that holds nothing for the pane would be announced first, and the made file with it.
     const std::string cacheFolder = fromCache ? folder.Path() : "";
     pane.worker.emplace(
         ThumbnailWorker::Parameters{pane.Handle(), cacheFolder, {job}, {}, {}, [](auto...) { return Numbered(1); }});
-    EXPECT_TRUE(WaitUntil([&] { return pane.cached + pane.made == 1; }, std::chrono::seconds(5))) << message;
+    EXPECT_TRUE(WaitUntil([&] { return pane.cached + pane.made == 1; }, std::chrono::seconds(5))) << fromCache;
     EXPECT_EQ(pane.cached, fromCache ? 1u : 0u);
     EXPECT_EQ(failing.Failed(), 1);
   }

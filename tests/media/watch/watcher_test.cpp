@@ -183,9 +183,9 @@ TEST_F(Watcher, ABacklogBecomesOneLossAndAReadErrorEndsTheWatchFirst) {
   const auto delayed =
       CDelayedDirectoryChangeHandler::Create(handler, "c:\\", {0, "c:\\", "", ""}, [&] { handler->Note("ended"); });
   for (size_t count = 0; count < 2 * CDelayedNotifier::kCapacity + 1; ++count)
-    delayed->Notifier()->PostNotification({ChangeKind::kAdded, "c:\\old"});
-  delayed->Notifier()->PostNotification({ChangeKind::kAdded, "c:\\new"});
-  delayed->Notifier()->PostNotification({ChangeKind::kReadError});
+    delayed->Notifier()->Put({ChangeKind::kAdded, "c:\\old"});
+  delayed->Notifier()->Put({ChangeKind::kAdded, "c:\\new"});
+  delayed->Notifier()->Put({ChangeKind::kReadError});
   ASSERT_TRUE(handler->Await("error"));
   EXPECT_THAT(handler->events, ElementsAre("lost", "added new", "ended", "error"));
 }
