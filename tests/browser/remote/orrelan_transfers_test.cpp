@@ -5,6 +5,7 @@
 #include "framework/path.h"
 #include "resources/names.h"
 #include "tests/browser/remote/orrelan_test.h"
+#include "tests/support/operator/module_threads.h"
 
 using namespace std::string_literals;
 using testing::ElementsAre;
@@ -198,8 +199,8 @@ TEST_F(OrrelanTest, APasteThatCannotBeDoneUploadsNothing) {
   EXPECT_THAT(machine.Commands(), testing::Each(testing::Not(testing::StartsWith("STOR"))));
 }
 
-// A local file that hangs, as one on a share that has gone does. Neither Cancel nor closing the browser waits for it,
-// and the transfer's thread finishes alone once the file answers.
+// A local file that hangs, as one on a share that has gone does. Neither Cancel nor closing the browser waits for it
+// past the close's deadline, and the transfer's thread finishes alone once the file answers.
 TEST_F(OrrelanTest, AnUploadThatHangsInItsFileIsLeftToFinishAlone) {
   const ScratchFolder elsewhere;  // the browser's own folder would look into it too
   elsewhere.Run("mkfifo hangs.dat");
@@ -213,9 +214,18 @@ TEST_F(OrrelanTest, AnUploadThatHangsInItsFileIsLeftToFinishAlone) {
   machine.On("STOR", [&](MachineConnection& client) {
     if (client.Reply("150 Send it.") && client.OpenData()) ++dataConnections;
   });
+  // With the watches held up as well, the close waits for them and for the transfer within its one deadline. The
+  // transfer is let go as the stack unwinds, so the close has ended when the host's thread is free again.
+  const auto close = [&] {
+    const ui::HeldThreads held(ui::ModuleThreads());
+    const auto start = std::chrono::steady_clock::now();
+    host.Run([this] { host.CloseFrames(); });
+    host.Run([] {});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6)) << "five, and one for the transfer";
+  };
   const std::pair<const char*, std::function<void()>> waysOut[] = {
       {"Cancel", [&] { CancelAt("STOR hangs.dat"); }},
-      {"closing", [&] { host.Start([this] { host.CloseFrames(); }); }},
+      {"closing", close},
   };
   for (const auto& [way, leave] : waysOut) {
     Show(shows);

@@ -41,17 +41,19 @@ TEST_F(WatchingInHost, OpeningTheWatchesLeavesTheHostsTokenAsItWas) {
   EXPECT_EQ(PrivilegesOfTheProcess(), before);
 }
 
-// The list's watch and the tree's, and the thumbnails' worker, are all held up: the browser closes within one period
-// of patience, and the workers finish alone afterwards.
+// The list's watch and the tree's, and the thumbnails' worker, are all held up: the browser closes within its one
+// deadline of five seconds, and the workers finish alone afterwards. Each wait of its own would add to the watches'
+// five seconds a quarter of one for the pane's worker.
 TEST_F(WatchingInHost, ClosingWhileEveryWorkerIsHeldUpWaitsFiveSecondsAtMost) {
+  using namespace std::chrono_literals;
   OpenBrowser();
   std::optional<HeldThreads> held;
   held.emplace(ModuleThreads());
-  ASSERT_GE(held->Count(), 2u);
+  ASSERT_GE(held->Count(), 3u);
 
   const auto start = std::chrono::steady_clock::now();
   CloseBrowser();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s + 250ms);
   EXPECT_TRUE(held->AllAlive());
   EXPECT_FALSE(host.UnloadPlugin());
 
