@@ -61,34 +61,76 @@ TEST_F(WatchingInHost, ClosingWhileEveryWorkerIsHeldUpWaitsFiveSecondsAtMost) {
   EXPECT_TRUE(WaitUntil([&] { return held->AllEnded(); }));
 }
 
-// A search that is held up in the file system outlives its stop, and keeps the module loaded until it has ended.
-TEST_F(WatchingInHost, ASearchThatOverrunsItsStopIsLeftToFinishAlone) {
-  folder.Run("seq -f 'folder%g/inner' 3000 | xargs mkdir -p");  // so that it is caught at work
-  LoadPlugin();
-  host.EditProperties();
-  const HWND dialog = ui::WaitForWindow("Brindlecove Properties");
-  ui::ChooseTab(dialog, "General");
-  const HWND button = ui::Control(dialog, IDC_SCANNER);
-  const std::set<DWORD> before = ModuleThreads();
+// The options page's scanner, with its Start and Stop button.
+class Scanning : public ModuleTest {
+ protected:
+  Scanning() {
+    folder.Run("seq -f 'folder%g/inner' 3000 | xargs mkdir -p");  // so that a search is caught at work
+    LoadPlugin();
+    host.EditProperties();
+    dialog = ui::WaitForWindow("Brindlecove Properties");
+    ui::ChooseTab(dialog, "General");
+    button = ui::Control(dialog, IDC_SCANNER);
+  }
 
   // On the host's thread, so that the search has only just begun when it is held.
-  std::optional<HeldThreads> held;
-  host.Run([&] {
-    SendMessage(button, BM_CLICK, 0, 0);
-    std::set<DWORD> search = ModuleThreads();
-    std::erase_if(search, [&](DWORD id) { return before.contains(id); });
-    held.emplace(search, HeldThreads::Where::kInOurCode, 2);
-  });
+  std::unique_ptr<HeldThreads> StartAndHold() {
+    const std::set<DWORD> before = ModuleThreads();
+    std::unique_ptr<HeldThreads> held;
+    host.Run([&] {
+      SendMessage(button, BM_CLICK, 0, 0);
+      std::set<DWORD> search = ModuleThreads();
+      std::erase_if(search, [&](DWORD id) { return before.contains(id); });
+      held = std::make_unique<HeldThreads>(search, HeldThreads::Where::kInOurCode, 2);
+    });
+    return held;
+  }
+
+  void StopOverrunning() {
+    host.Run([&] { SendMessage(button, BM_CLICK, 0, 0); });
+    EXPECT_EQ(ui::Text(button), "Start");
+  }
+
+  void CloseDialog() {
+    ui::Click(dialog, IDCANCEL);
+    ui::WaitUntilClosed(dialog);
+  }
+
+  HWND dialog = nullptr, button = nullptr;
+};
+
+// A search that is held up in the file system outlives its stop, and keeps the module loaded until it has ended.
+TEST_F(Scanning, ASearchThatOverrunsItsStopIsLeftToFinishAlone) {
+  const std::unique_ptr<HeldThreads> held = StartAndHold();
   ASSERT_EQ(held->Count(), 1u);
-  host.Run([&] { SendMessage(button, BM_CLICK, 0, 0); });
-  EXPECT_EQ(ui::Text(button), "Start");
-  ui::Click(dialog, IDCANCEL);
-  ui::WaitUntilClosed(dialog);
+  StopOverrunning();
+  CloseDialog();
 
   EXPECT_TRUE(held->AllAlive());
   EXPECT_FALSE(host.UnloadPlugin());
   held->Release();
   EXPECT_TRUE(WaitUntil([&] { return held->AllEnded(); }));
+}
+
+// The next search opens the same named event and clears it, but the search that was given up stays stopped: it ends
+// at once when it is let go, where a search that goes on walks every drive, as the next one does.
+TEST_F(Scanning, ASearchThatWasGivenUpStaysStoppedWhenAnotherBegins) {
+  const std::unique_ptr<HeldThreads> givenUp = StartAndHold();
+  ASSERT_EQ(givenUp->Count(), 1u);
+  StopOverrunning();
+  const std::unique_ptr<HeldThreads> next = StartAndHold();
+  ASSERT_EQ(next->Count(), 1u);
+
+  const auto timeToEnd = [](HeldThreads& held) {
+    const auto start = std::chrono::steady_clock::now();
+    held.Release();
+    EXPECT_TRUE(WaitUntil([&] { return held.AllEnded(); }));
+    return std::chrono::steady_clock::now() - start;
+  };
+  const auto givenUpEnds = timeToEnd(*givenUp);
+  const auto nextEnds = timeToEnd(*next);
+  EXPECT_LT(givenUpEnds * 4, nextEnds);
+  CloseDialog();
 }
 
 }  // namespace
