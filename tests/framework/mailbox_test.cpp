@@ -68,12 +68,16 @@ TEST(Mailbox, ATakerOfOneAtATimeRearmsAndAClosedBoxKeepsWhatItHeld) {
 }
 
 // Senders on several threads, and a wake-up call that fails now and then: the receiver, which takes only when woken,
-// gets every item, each sender's in order, before the senders have ended.
+// gets every item, each sender's in order. Their puts wake it: a sender rests only once some of its items have come
+// through, and it ends only once the receiver has had everything.
 TEST(Mailbox, EveryItemReachesAReceiverThatTakesOnlyWhenWoken) {
   constexpr int kSenders = 4, kItems = 2000;
+  constexpr auto kPatience = std::chrono::seconds(20);
   std::mutex lock;
-  std::condition_variable woken;
+  std::condition_variable woken, progressed;
   int calls = 0, made = 0, answered = 0;
+  std::vector<int> next(kSenders, 0);
+  bool allReceived = false;
   Mailbox<std::pair<int, int>> box([&](const auto&) {
     const std::scoped_lock guard(lock);
     if (++calls % 3 == 0) return false;
@@ -83,28 +87,32 @@ TEST(Mailbox, EveryItemReachesAReceiverThatTakesOnlyWhenWoken) {
   });
 
   std::vector<std::jthread> senders;
-  std::atomic<int> resting = 0;
   for (int sender = 0; sender < kSenders; ++sender) {
     senders.emplace_back([&, sender] {
       for (int item = 0; item < kItems; ++item) box.Put({sender, item});
+      std::unique_lock guard(lock);
+      EXPECT_TRUE(progressed.wait_for(guard, kPatience, [&] { return next[sender] > 0; })) << "sender " << sender;
+      guard.unlock();
       box.Wake();
-      ++resting;
+      guard.lock();
+      EXPECT_TRUE(progressed.wait_for(guard, kPatience, [&] { return allReceived; })) << "sender " << sender;
     });
   }
-  std::vector<int> next(kSenders, 0);
   for (int received = 0; received < kSenders * kItems;) {
     std::unique_lock guard(lock);
-    ASSERT_TRUE(woken.wait_for(guard, std::chrono::seconds(20), [&] { return made > answered; }))
-        << received << " received";
+    ASSERT_TRUE(woken.wait_for(guard, kPatience, [&] { return made > answered; })) << received << " received";
     answered = made;
     guard.unlock();
-    for (const auto& [sender, item] : box.TakeAll()) {
+    const std::deque<std::pair<int, int>> taken = box.TakeAll();
+    guard.lock();
+    for (const auto& [sender, item] : taken) {
       EXPECT_EQ(item, next[sender]++);
       ++received;
     }
+    allReceived = received == kSenders * kItems;
+    progressed.notify_all();
   }
   for (std::jthread& sender : senders) sender.join();
-  EXPECT_EQ(resting, kSenders);
   EXPECT_THAT(box.TakeAll(), IsEmpty());
 }
 

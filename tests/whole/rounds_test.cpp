@@ -23,16 +23,17 @@ void Print(int round, const Footprint& footprint) {
   fflush(stdout);
 }
 
-// Wine's caches and threads that are just ending move every count a little, so a small leak shows in a long run only.
-// The module cannot free what stays behind each round, a font and 1.5 KiB of heap: Wine's address control keeps a font
-// (the connection dialog), its clipboard 1 KiB for the first read of what the module put there (Block Copy), and its
-// list box the tab stops (the still server's folder dialog); the run time keeps half a KiB at each unloading
-// (unloading_test.cpp).
+// Wine's caches and threads that are just ending move the memory a little, so a small leak of memory shows in a long
+// run only. Each count allows less than one for each round measured, up to 16 in a long run, so that a leak of one
+// thing a round shows at once. The module cannot free what stays behind each round, a font and 1.5 KiB of heap: Wine's
+// address control keeps a font (the connection dialog), its clipboard 1 KiB for the first read of what the module put
+// there (Block Copy), and its list box the tab stops (the still server's folder dialog); the run time keeps half a KiB
+// at each unloading (unloading_test.cpp).
 int64_t Allowance(const std::string& what, int rounds) {
   if (what == kHeapBytes) return (256 + 2 * rounds) << 10;
   if (what == kCommittedBytes) return 16 << 20;
   if (what == kTlsIndexes) return 0;
-  return 16 + (what == kFonts ? rounds : 0);
+  return std::min(16, rounds - 1) + (what == kFonts ? rounds : 0);
 }
 
 class Rounds : public OrrelanTest {
@@ -158,7 +159,8 @@ class Rounds : public OrrelanTest {
 
 TEST_F(Rounds, LeaveNothingBehind) {
   const char* const wanted = getenv("BRINDLECOVE_ROUNDS");
-  const int rounds = wanted ? atoi(wanted) : 3;
+  const int rounds = wanted ? atoi(wanted) : kWarmUpRounds + 2;
+  ASSERT_GT(rounds, kWarmUpRounds);
   Footprint warm, last;
   for (int round = 1; round <= rounds; ++round) {
     ASSERT_NO_FATAL_FAILURE(PlayRound()) << "round " << round;

@@ -140,13 +140,25 @@ TEST_F(Clips, WhatIsNoClipLeavesTheOpenOneAndSoundAloneHasNoFrames) {
   }
 }
 
+// Where the first frame's chunk ends, behind the list of the clip's data.
+size_t EndOfFirstFrame(const Bytes& file) {
+  const size_t chunk = AsText(file).find("movi") + 4;
+  uint32_t size = 0;
+  std::memcpy(&size, &file.at(chunk + 4), sizeof size);
+  return chunk + 8 + size;
+}
+
+// A cut in the headers may refuse the clip; one past the first whole frame holds a clip to play.
 TEST_F(Clips, ATruncatedClipGivesWholeFramesOrNone) {
   for (const char* coding : {kRaw24, kJpeg}) {
     ClipPlayer whole;
     ASSERT_TRUE(whole.OpenFile(MakeClip("whole.avi", coding)));
     const Bytes file = ReadBytes(folder / "whole.avi");
+    const size_t playable = EndOfFirstFrame(file);
     for (size_t size = 10; size < file.size(); size += 20 + size / 12) {
-      if (!player.OpenFile(folder.Write("cut.avi", ByteSpan(file).first(size)))) continue;
+      const bool opens = player.OpenFile(folder.Write("cut.avi", ByteSpan(file).first(size)));
+      EXPECT_TRUE(opens || size < playable) << coding << ", " << size << " bytes of " << file.size();
+      if (!opens) continue;
       for (int frame = 0; frame < player.Length(); ++frame) {
         const Bytes pixels = Grab(player, frame);
         EXPECT_TRUE(pixels.empty() || pixels == Grab(whole, frame)) << "frame " << frame << " of " << size << " bytes";
