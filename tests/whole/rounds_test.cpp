@@ -25,10 +25,11 @@ void Print(int round, const Footprint& footprint) {
 
 // Wine's caches and threads that are just ending move the memory a little, so a small leak of memory shows in a long
 // run only. Each count allows less than one for each round measured, up to 16 in a long run, so that a leak of one
-// thing a round shows at once. The module cannot free what stays behind each round, a font and 1.5 KiB of heap: Wine's
-// address control keeps a font (the connection dialog), its clipboard 1 KiB for the first read of what the module put
-// there (Block Copy), and its list box the tab stops (the still server's folder dialog); the run time keeps half a KiB
-// at each unloading (unloading_test.cpp).
+// thing a round shows at once; the rounds measured by default allow for the event and the thread that Wine opens for
+// good at some round (reopening_test.cpp). The module cannot free what stays behind each round, a font and 1.5 KiB of
+// heap: Wine's address control keeps a font (the connection dialog), its clipboard 1 KiB for the first read of what
+// the module put there (Block Copy), and its list box the tab stops (the still server's folder dialog); the run time
+// keeps half a KiB at each unloading (unloading_test.cpp).
 int64_t Allowance(const std::string& what, int rounds) {
   if (what == kHeapBytes) return (256 + 2 * rounds) << 10;
   if (what == kCommittedBytes) return 16 << 20;
@@ -159,7 +160,7 @@ class Rounds : public OrrelanTest {
 
 TEST_F(Rounds, LeaveNothingBehind) {
   const char* const wanted = getenv("BRINDLECOVE_ROUNDS");
-  const int rounds = wanted ? atoi(wanted) : kWarmUpRounds + 2;
+  const int rounds = wanted ? atoi(wanted) : kWarmUpRounds + 3;
   ASSERT_GT(rounds, kWarmUpRounds);
   Footprint warm, last;
   for (int round = 1; round <= rounds; ++round) {
@@ -168,25 +169,16 @@ TEST_F(Rounds, LeaveNothingBehind) {
     Print(round, last);
     if (round == kWarmUpRounds) warm = last;
   }
+  // A thread of Wine's that is just ending holds a handle or two for a moment.
+  const auto withinAllowance = [&] {
+    return std::ranges::all_of(warm, [&](const auto& entry) {
+      return last[entry.first] <= entry.second + Allowance(entry.first, rounds - kWarmUpRounds);
+    });
+  };
+  EXPECT_TRUE(WaitUntil([&] { return withinAllowance() || (last = host.Run(MeasureFootprint), false); },
+                        std::chrono::seconds(10)));
   for (const auto& [what, amount] : warm)
     EXPECT_LE(last[what], amount + Allowance(what, rounds - kWarmUpRounds)) << what;
-}
-
-using Reopening = ModuleTest;
-
-// Each open holds the tree's watches of every drive and the list's of its folder, and each close must give back all
-// that they took, though nobody waits for the watches to end.
-TEST_F(Reopening, TwelveOpensAndClosesLeaveTheHandlesWhereTheSecondLeftThem) {
-  constexpr int kRounds = 12;
-  int64_t second = 0;
-  for (int round = 1; round <= kRounds; ++round) {
-    OpenBrowser();
-    CloseBrowser();
-    ASSERT_TRUE(UnloadModule()) << "round " << round;
-    const int64_t handles = host.Run(MeasureFootprint).at("handles");
-    if (round == kWarmUpRounds) second = handles;
-  }
-  EXPECT_EQ(host.Run(MeasureFootprint).at("handles"), second);
 }
 
 }  // namespace
