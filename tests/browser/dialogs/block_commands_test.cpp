@@ -1,6 +1,3 @@
-#include <filesystem>
-#include <map>
-
 #include "framework/clipboard.h"
 #include "framework/file.h"
 #include "framework/scope.h"
@@ -64,14 +61,6 @@ class BlockCommands : public ModuleTest {
     ASSERT_TRUE(clipboard.Empty() && clipboard.Put(ClipboardFormat(clipboard_format::kBlock), data));
   }
 
-  // Every file below the folder, with its bytes.
-  std::map<std::string, Bytes> Files() const {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
-      if (entry.is_regular_file()) files[entry.path().string()] = ReadBytes(entry.path().string());
-    }
-    return files;
-  }
 };
 
 }  // namespace
@@ -187,7 +176,7 @@ TEST_F(BlockCommands, KnowTheFolderHoweverTheBlockSpellsIt) {
   ASSERT_NE(shortFolder, shown);
   std::string slashes = shown;
   std::ranges::replace(slashes, '\\', '/');
-  const std::map<std::string, Bytes> before = Files();
+  const std::map<std::string, Bytes> before = folder.Files();
   OpenBrowser(shown);
 
   const std::string overlap = "Message numbers overlap, cannot perform Block operation";
@@ -210,6 +199,6 @@ TEST_F(BlockCommands, KnowTheFolderHoweverTheBlockSpellsIt) {
       EXPECT_EQ(ui::AnswerMessageBox(), refusal) << spelling;
     ui::Click(move, IDCANCEL);
     ui::WaitUntilIdle();
-    EXPECT_EQ(Files(), before) << spelling;
+    EXPECT_EQ(folder.Files(), before) << spelling;
   }
 }
