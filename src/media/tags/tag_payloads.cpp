@@ -29,7 +29,7 @@ uint32_t ReadContentFlags(TagChain& chain) {
 MessageInfo ParseMessageInfo(ByteSpan payload) {
   ByteReader reader(payload);
   const auto version = reader.Little<uint16_t>();
-  if (version != kInfoWithoutSnap && version != kInfoWithSnap) return {};
+  if (version != kInfoWithoutSnap && version != kInfoWithSnap) return {.understood = false};
 
   MessageInfo info;
   info.keyWords = reader.ZeroTerminated();

@@ -189,7 +189,7 @@ TEST(MessageSummary, TakesTheNewestTagsInOneRead) {
 
 TEST(MessageInfo, OfOtherVersionsOrWithoutItsZeros) {
   const std::pair<const char*, MessageInfo> cases[] = {
-      {"01 00 6B 00 64 00 45 37 00", {"k", "d"}}, {"02 00 6B", {"k"}}, {"03 00 6B 00 64 00", {}}};
+      {"01 00 6B 00 64 00 45 37 00", {"k", "d"}}, {"02 00 6B", {"k"}}, {"03 00 6B 00 64 00", {.understood = false}}};
   for (const auto& [payload, info] : cases) {
     const Bytes file = Message({{kMessageInfoTag, Hex(payload)}});
     MemorySource source(file);
