@@ -42,8 +42,20 @@ class FolderMatch {
  public:
   explicit FolderMatch(const FolderIdentityOf& identityOf) : m_identityOf(identityOf) {}
 
-  // Whether the record stays in its folder. Nothing, with the folder in `Unknown`, when a folder cannot be opened:
-  // that one may well be the other.
+  // For each record, whether it stays in its folder. Nothing, with the folder in `Unknown`, when a folder cannot be
+  // opened: that one may well be the other.
+  std::optional<std::vector<bool>> Staying(const BlockRecords& records) {
+    std::vector<bool> staying;
+    for (const BlockRecord& record : records) {
+      const std::optional<bool> stays = StaysInFolder(record);
+      if (!stays) return std::nullopt;
+      staying.push_back(*stays);
+    }
+    return staying;
+  }
+  const std::string& Unknown() const { return m_unknown; }
+
+ private:
   std::optional<bool> StaysInFolder(const BlockRecord& record) {
     if (IsSameFolder(record.oldPath, record.newPath)) return true;
     if (!m_identityOf) return false;
@@ -51,9 +63,7 @@ class FolderMatch {
     if (!source || !target) return std::nullopt;
     return *source == *target;
   }
-  const std::string& Unknown() const { return m_unknown; }
 
- private:
   std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
     auto found = m_known.find(folder);
     if (found == m_known.end()) found = m_known.emplace(folder, m_identityOf(folder)).first;
@@ -65,17 +75,6 @@ class FolderMatch {
   std::map<std::string, std::optional<FolderIdentity>> m_known;
   std::string m_unknown;
 };
-
-// For each record, whether it stays in its folder; nothing when that cannot be told.
-std::optional<std::vector<bool>> FindStaying(const BlockRecords& records, FolderMatch& match) {
-  std::vector<bool> staying;
-  for (const BlockRecord& record : records) {
-    const std::optional<bool> stays = match.StaysInFolder(record);
-    if (!stays) return std::nullopt;
-    staying.push_back(*stays);
-  }
-  return staying;
-}
 
 // Whether a message would land on another of the block, before or after that one has gone.
 bool Overlaps(const BlockRecords& records, const std::vector<bool>& staying) {
@@ -124,7 +123,7 @@ std::optional<std::string> NumberBlock(BlockRecords& records, const BlockTarget&
   for (BlockRecord& record : records) record.newPath = NewPath(record, target);
 
   FolderMatch match(target.identityOf);
-  const std::optional<std::vector<bool>> staying = FindStaying(records, match);
+  const std::optional<std::vector<bool>> staying = match.Staying(records);
   if (!staying) return "Cannot access " + match.Unknown();
   if (target.mode == NumberingMode::kNoChange && std::ranges::find(*staying, true) != staying->end())
     return "Cannot move or copy the same messages to the same folder";
