@@ -103,7 +103,8 @@ TEST_F(PluginTest, SavingOnAFullDiskWritesNoThumbnailsAndTellsTheHost) {
   expectsModuleFailures = true;
   host.FillDisk();
   EXPECT_EQ(PicturesAfterSaving("full.tms"), 0u);
-  EXPECT_THAT(host.ModuleFailures(), ElementsAre(HasSubstr(std::string("Cannot write to ") + fixed_path::kRenderedThumbnail)));
+  EXPECT_THAT(host.ModuleFailures(),
+              ElementsAre(HasSubstr(std::string("Cannot write to ") + fixed_path::kRenderedThumbnail)));
   EXPECT_FALSE(PathExists(fixed_path::kRenderedThumbnail));
   EXPECT_EQ(ReadMessageSummary(folder / "full.tms").contentFlags, kMixContent);
 }

@@ -1,3 +1,4 @@
+#include "browser/dialogs/message_block.h"
 #include "framework/clipboard.h"
 #include "framework/file.h"
 #include "framework/scope.h"
@@ -51,16 +52,9 @@ class BlockCommands : public ModuleTest {
 
   // As another program may have put it, in any spelling of the paths.
   void PutBlock(const std::vector<std::string>& paths) {
-    Bytes data;
-    for (const std::string& path : paths) {
-      data.insert(data.end(), path.begin(), path.end());
-      data.push_back(0);
-    }
-    data.push_back(0);
     Clipboard clipboard(nullptr);
-    ASSERT_TRUE(clipboard.Empty() && clipboard.Put(ClipboardFormat(clipboard_format::kBlock), data));
+    ASSERT_TRUE(clipboard.Empty() && clipboard.Put(ClipboardFormat(clipboard_format::kBlock), BuildBlockData(paths)));
   }
-
 };
 
 }  // namespace
