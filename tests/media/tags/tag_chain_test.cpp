@@ -190,12 +190,20 @@ TEST(MessageSummary, TakesTheNewestTagsInOneRead) {
 TEST(MessageInfo, OfOtherVersionsOrWithoutItsZeros) {
   const std::pair<const char*, MessageInfo> cases[] = {
       {"01 00 6B 00 64 00 45 37 00", {"k", "d"}}, {"02 00 6B", {"k"}}, {"03 00 6B 00 64 00", {.understood = false}}};
-  for (const auto& [payload, info] : cases) {
-    const Bytes file = Message({{kMessageInfoTag, Hex(payload)}});
+  const auto infoOf = [](const Bytes& payload) {
+    const Bytes file = Message({{kMessageInfoTag, payload}});
     MemorySource source(file);
     TagChain chain(source);
-    EXPECT_EQ(ReadMessageInfo(chain), info) << payload;
-  }
+    return ReadMessageInfo(chain);
+  };
+  for (const auto& [payload, info] : cases) EXPECT_EQ(infoOf(Hex(payload)), info) << payload;
+
+  Bytes longest = Hex("02 00");
+  longest.resize((1 << 20) - 3, 'k');
+  longest.resize((1 << 20), 0);
+  EXPECT_EQ(infoOf(longest)->keyWords.size(), (1u << 20) - 5);
+  longest.insert(longest.begin() + 2, 'k');
+  EXPECT_EQ(infoOf(longest), (MessageInfo{.understood = false}));
 }
 
 TEST(MessageThumbnails, StayWithinTheirPayload) {
