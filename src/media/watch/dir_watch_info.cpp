@@ -69,8 +69,7 @@ DWORD CDirWatchInfo::Start(const WatchWorker& worker) {
 }
 
 void CDirWatchInfo::RequestStop(const WatchWorker& worker) {
-  m_stopRequested =
-      PostQueuedCompletionStatus(worker.Port()->Handle(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr);
+  m_stopRequested = PostQueuedCompletionStatus(worker.Port()->Handle(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr);
 }
 
 void CDirWatchInfo::AwaitStop(const Deadline& deadline) const {
@@ -109,7 +108,7 @@ void CDirWatchInfo::OnStopRequest() {
 void CDirWatchInfo::PostChanges(ByteSpan records) {
   for (const auto& [kind, name, newName] : m_walker.Walk(records)) {
     m_notifier->Put({kind, kind == ChangeKind::kLost ? m_notifier->Directory() : FullPath(name),
-                                  kind == ChangeKind::kRenamed ? FullPath(newName) : ""});
+                     kind == ChangeKind::kRenamed ? FullPath(newName) : ""});
   }
 }
 
