@@ -67,7 +67,7 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
     m_errors.emit_message = OnMessage;
     m_trap.Run([this] {
       jpeg_create_decompress(&m_state);
-      m_state.mem->max_memory_to_use = kLargestBlock;
+      m_state.mem->max_memory_to_use = LargestBlock();
       m_state.src = &m_input;
       m_state.progress = &m_progress;
       jpeg_read_header(&m_state, TRUE);
