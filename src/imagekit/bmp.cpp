@@ -118,48 +118,67 @@ Image ReadPlainRows(ByteReader& reader, const Header& header) {
   return image;
 }
 
-// Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped.
+// Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped. Without a picture to fill, the
+// runs are only followed, so that data which cannot reach the picture's end is known before the picture is made.
 class RunDecoder {
  public:
-  RunDecoder(ByteReader& reader, const Header& header)
-      : m_reader(reader), m_depth(header.depth), m_image(header.size, 8) {}
+  RunDecoder(ByteReader reader, const Header& header, Image* image)
+      : m_reader(reader), m_depth(header.depth), m_size(header.size), m_image(image) {}
 
-  Image Decode() && {
-    while (m_y < m_image.Height()) {
+  // Gives the row in which the picture ended.
+  int Decode() && {
+    while (m_y < m_size.height) {
       const uint8_t count = m_reader.Byte();
       const ByteSpan value = m_reader.Take(1);
       Require(m_reader.Ok());
-      count ? Put(value, count) : Escape(value[0]);
+      if (count) {
+        Put(value, count);
+      } else if (Escape(value[0])) {
+        return m_y;
+      }
     }
-    return std::move(m_image);
+    return m_size.height;
   }
 
  private:
   enum : uint8_t { kEndOfRow, kEndOfPicture, kJump };
 
-  void Escape(uint8_t code) {
+  // Tells whether the picture ends.
+  bool Escape(uint8_t code) {
     switch (code) {
       case kEndOfRow: m_x = 0, ++m_y; break;
-      case kEndOfPicture: m_y = m_image.Height(); break;
+      case kEndOfPicture: return true;
       case kJump: m_x += m_reader.Byte(), m_y += m_reader.Byte(); break;
       default: Put(m_reader.Take((code * m_depth + 15) / 16 * 2), code);
     }
+    return false;
   }
 
   // The values repeat when there are fewer of them than pixels.
   void Put(ByteSpan values, size_t count) {
     Require(m_reader.Ok());
     const size_t held = values.size() * 8 / m_depth;
-    for (size_t i = 0; i < count && m_x < m_image.Width(); ++i)
-      m_image.Row(m_y)[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
+    if (!m_image) m_x = std::min<int64_t>(m_x + static_cast<int64_t>(count), std::max<int64_t>(m_x, m_size.width));
+    for (size_t i = 0; m_image && i < count && m_x < m_size.width; ++i)
+      m_image->Row(m_y)[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
   }
 
-  ByteReader& m_reader;
+  ByteReader m_reader;
   int m_depth;
-  Image m_image;
+  Size m_size;
+  Image* m_image;
   int64_t m_x = 0;
   int m_y = 0;
 };
+
+// Runs of 255 pixels and the ends of rows pack any picture, and the end of the picture leaves the rest at index 0, as
+// other readers leave it. A picture that ends before its first row is done holds nothing worth its size.
+Image ReadRuns(const ByteReader& reader, const Header& header) {
+  Require(RunDecoder(reader, header, nullptr).Decode() > 0 || header.size.height == 1);
+  Image image(header.size, 8);
+  RunDecoder(reader, header, &image).Decode();
+  return image;
+}
 
 // Without an offset the rows follow the colour table.
 Image ReadDIB(ByteReader& reader, uint32_t rowsOffset) {
@@ -167,7 +186,7 @@ Image ReadDIB(ByteReader& reader, uint32_t rowsOffset) {
   Palette palette = header.depth <= 8 || !rowsOffset ? ReadColorTable(reader, header) : Palette();
   if (rowsOffset) reader.Seek(rowsOffset);
   const bool runs = header.compression == kRuns8 || header.compression == kRuns4;
-  Image image = runs ? RunDecoder(reader, header).Decode() : ReadPlainRows(reader, header);
+  Image image = runs ? ReadRuns(reader, header) : ReadPlainRows(reader, header);
   image.SetPalette(std::move(palette));
   if (!header.topDown) FlipVertical(image);
   return image;
