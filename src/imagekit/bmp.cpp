@@ -11,10 +11,11 @@ namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kShortestInfoHeader = 16;  // an OS/2 header may stop after the depth
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kLongestHeaders = 256;
 
-enum Compression : uint32_t { kPlain = 0, kRuns8 = 1, kRuns4 = 2, kBitFields = 3 };
+enum Compression : uint32_t { kPlain = 0, kRuns8 = 1, kRuns4 = 2, kBitFields = 3, kUnknown = UINT32_MAX };
 
 using ChannelMasks = std::array<uint32_t, 3>;
 constexpr ChannelMasks kMasks555 = {0x7C00, 0x03E0, 0x001F};
@@ -39,9 +40,15 @@ void ReadCoreFields(ByteReader& reader, Header& header) {
   header.depth = reader.Little<uint16_t>();
 }
 
-void ReadInfoFields(ByteReader& reader, Header& header) {
+// The fields past a shorter header's own length are zero.
+void ReadInfoFields(ByteReader& stored, Header& header) {
+  Require(header.headerSize >= kShortestInfoHeader);
+  Bytes fields(kInfoHeaderSize - sizeof header.headerSize);
+  std::ranges::copy(stored.Take(std::min(header.headerSize, kInfoHeaderSize) - sizeof header.headerSize),
+                    fields.begin());
+  ByteReader reader(fields);
   const int32_t width = reader.Little<int32_t>(), height = reader.Little<int32_t>();
-  Require(header.headerSize >= kInfoHeaderSize && height != INT32_MIN);
+  Require(height != INT32_MIN);
   header.size = {width, std::abs(height)};
   header.topDown = height < 0;
   reader.Skip(2);  // planes
@@ -51,7 +58,8 @@ void ReadInfoFields(ByteReader& reader, Header& header) {
   header.resolution.x = reader.Little<int32_t>();
   header.resolution.y = reader.Little<int32_t>();
   header.colorCount = reader.Little<uint32_t>();
-  reader.Skip(4);  // important colours
+  // Below its full length only an OS/2 header is this long, and its compression 3 is a fax coding.
+  if (header.headerSize < kInfoHeaderSize && header.compression == kBitFields) header.compression = kUnknown;
 }
 
 bool IsSupported(const Header& header) {
