@@ -126,66 +126,73 @@ Image ReadPlainRows(ByteReader& reader, const Header& header) {
   return image;
 }
 
-// Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped. Without a picture to fill, the
-// runs are only followed, so that data which cannot reach the picture's end is known before the picture is made.
+// Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped.
 class RunDecoder {
  public:
-  RunDecoder(ByteReader reader, const Header& header, Image* image)
-      : m_reader(reader), m_depth(header.depth), m_size(header.size), m_image(image) {}
+  RunDecoder(ByteReader& reader, const Header& header)
+      : m_reader(reader), m_depth(header.depth), m_image(header.size, 8) {}
 
-  // Gives the row in which the picture ended.
-  int Decode() && {
-    while (m_y < m_size.height) {
+  Image Decode() && {
+    while (m_y < m_image.Height()) {
       const uint8_t count = m_reader.Byte();
       const ByteSpan value = m_reader.Take(1);
       Require(m_reader.Ok());
-      if (count) {
-        Put(value, count);
-      } else if (Escape(value[0])) {
-        return m_y;
-      }
+      count ? Put(value, count) : Escape(value[0]);
     }
-    return m_size.height;
+    return std::move(m_image);
   }
 
  private:
   enum : uint8_t { kEndOfRow, kEndOfPicture, kJump };
 
-  // Tells whether the picture ends.
-  bool Escape(uint8_t code) {
+  void Escape(uint8_t code) {
     switch (code) {
       case kEndOfRow: m_x = 0, ++m_y; break;
-      case kEndOfPicture: return true;
+      case kEndOfPicture: m_y = m_image.Height(); break;
       case kJump: m_x += m_reader.Byte(), m_y += m_reader.Byte(); break;
       default: Put(m_reader.Take((code * m_depth + 15) / 16 * 2), code);
     }
-    return false;
   }
 
   // The values repeat when there are fewer of them than pixels.
   void Put(ByteSpan values, size_t count) {
     Require(m_reader.Ok());
     const size_t held = values.size() * 8 / m_depth;
-    if (!m_image) m_x = std::min<int64_t>(m_x + static_cast<int64_t>(count), std::max<int64_t>(m_x, m_size.width));
-    for (size_t i = 0; m_image && i < count && m_x < m_size.width; ++i)
-      m_image->Row(m_y)[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
+    for (size_t i = 0; i < count && m_x < m_image.Width(); ++i)
+      m_image.Row(m_y)[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
   }
 
-  ByteReader m_reader;
+  ByteReader& m_reader;
   int m_depth;
-  Size m_size;
-  Image* m_image;
+  Image m_image;
   int64_t m_x = 0;
   int m_y = 0;
 };
 
-// Runs of 255 pixels and the ends of rows pack any picture, and the end of the picture leaves the rest at index 0, as
-// other readers leave it. A picture that ends before its first row is done holds nothing worth its size.
-Image ReadRuns(const ByteReader& reader, const Header& header) {
-  Require(RunDecoder(reader, header, nullptr).Decode() > 0 || header.size.height == 1);
-  Image image(header.size, 8);
-  RunDecoder(reader, header, &image).Decode();
-  return image;
+// Runs of 255 pixels and the ends of rows pack any picture, and its end leaves the rest at index 0, as other readers
+// leave it. So the runs are followed first, without making pixels: data that stops short fails here, and so does a
+// picture that ends before its first row is done, which holds nothing worth its size.
+void RequireRunsToFill(ByteReader reader, const Header& header) {
+  constexpr uint8_t kEndOfRow = 0, kEndOfPicture = 1, kJump = 2;
+  int64_t y = 0;
+  while (y < header.size.height) {
+    const uint8_t count = reader.Byte(), code = reader.Byte();
+    Require(reader.Ok());
+    if (count != 0) continue;
+    if (code == kEndOfPicture) {
+      Require(y > 0 || header.size.height == 1);
+      return;
+    }
+    if (code == kEndOfRow) {
+      ++y;
+    } else if (code == kJump) {
+      reader.Skip(1);
+      y += reader.Byte();
+    } else {
+      reader.Skip((code * header.depth + 15) / 16 * 2);
+    }
+  }
+  Require(reader.Ok());
 }
 
 // Without an offset the rows follow the colour table.
@@ -194,7 +201,8 @@ Image ReadDIB(ByteReader& reader, uint32_t rowsOffset) {
   Palette palette = header.depth <= 8 || !rowsOffset ? ReadColorTable(reader, header) : Palette();
   if (rowsOffset) reader.Seek(rowsOffset);
   const bool runs = header.compression == kRuns8 || header.compression == kRuns4;
-  Image image = runs ? ReadRuns(reader, header) : ReadPlainRows(reader, header);
+  if (runs) RequireRunsToFill(reader, header);
+  Image image = runs ? RunDecoder(reader, header).Decode() : ReadPlainRows(reader, header);
   image.SetPalette(std::move(palette));
   if (!header.topDown) FlipVertical(image);
   return image;

@@ -233,9 +233,9 @@ Dimensions GetTIFFDimensions(ByteSource& source, int page) {
 
 Image ReadTIFF(ByteSource& source, int page) {
   const TiffFile file(source, page);
+  RequireDataForPicture(file, source.Size());
   const bool associated = HasAssociatedAlpha(file);
   KeepStoredColors(file);
-  RequireDataForPicture(file, source.Size());
   Image image(SizeOf(file), 32);
   // On a little-endian machine the library's packed pixels lie in our order.
   auto* const pixels = reinterpret_cast<uint32_t*>(image.Pixels().data());
