@@ -72,8 +72,8 @@ TEST(Backing, TheDensestLawfulFilesAreReadAsImageMagickReadsThem) {
       {"runs.tif", page + oneStrip + "-compress Fax", tiff},
       {"jpeg.tif", "-size 1200x1200 xc:gray50 " + oneStrip + "-compress JPEG", tiff},
       {"mono.png", page + "-define png:compression-level=9 -define png:bit-depth=1", ReadPNG},
-      {"black.png", square + "-define png:color-type=2 -define png:compression-level=9 -define png:compression-filter=0",
-       ReadPNG},
+      {"black.png",
+       square + "-define png:color-type=2 -define png:compression-level=9 -define png:compression-filter=0", ReadPNG},
   };
   for (const Case& each : cases) {
     const auto& [name, options, read] = each;
