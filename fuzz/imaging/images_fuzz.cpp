@@ -10,7 +10,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr imagekit::Size kBox{16, 12};
+  const ByteSpan file(data, size);
   CISImageEx image;
-  if (image.LoadReduced(ByteSpan(data, size), kBox) == imagekit::kOk) image.ResizeToFit(kBox);
+  if (image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
+  // A JPEG is decoded whole this way, and at a fraction of its size the other.
+  image.LoadMemory(file);
   return 0;
 }
