@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr imagekit::Size kBox{16, 12};
   const ByteSpan file(data, size);
   CISImageEx image;
-  if (!IsLarge(file) && image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
+  if (IsLarge(file)) return 0;
+  if (image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
+  // BMP, PNG and TIFF reduce their rows as they come, so the whole picture takes a way of its own.
+  image.LoadMemory(file);
   return 0;
 }
