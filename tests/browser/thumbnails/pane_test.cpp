@@ -120,6 +120,7 @@ TEST_F(ThumbnailPane, HeavyPicturesSettleSoonAndCostTheHostLittle) {
   for (int y = 0; y < 75; ++y) std::copy_n(page.Pixel(45, y), 30, column.Pixel(0, y));
   EXPECT_TRUE(ShowsTestPicture(column, 24));
   EXPECT_EQ(imagekit::Color::At(page.Pixel(44, 37)), imagekit::kWhite);
+  ui::Screenshot("heavy_pictures", Browser());
 }
 
 TEST_F(ThumbnailPane, AMessageCyclesOnTheScreen) {
