@@ -11,10 +11,11 @@ namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kShortestInfoHeader = 16;  // an OS/2 header may stop after the depth
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kLongestHeaders = 256;
 
-enum Compression : uint32_t { kPlain = 0, kRuns8 = 1, kRuns4 = 2, kBitFields = 3 };
+enum Compression : uint32_t { kPlain = 0, kRuns8 = 1, kRuns4 = 2, kBitFields = 3, kUnknown = UINT32_MAX };
 
 using ChannelMasks = std::array<uint32_t, 3>;
 constexpr ChannelMasks kMasks555 = {0x7C00, 0x03E0, 0x001F};
@@ -39,9 +40,15 @@ void ReadCoreFields(ByteReader& reader, Header& header) {
   header.depth = reader.Little<uint16_t>();
 }
 
-void ReadInfoFields(ByteReader& reader, Header& header) {
+// The fields past a shorter header's own length are zero.
+void ReadInfoFields(ByteReader& stored, Header& header) {
+  Require(header.headerSize >= kShortestInfoHeader);
+  Bytes fields(kInfoHeaderSize - sizeof header.headerSize);
+  std::ranges::copy(stored.Take(std::min(header.headerSize, kInfoHeaderSize) - sizeof header.headerSize),
+                    fields.begin());
+  ByteReader reader(fields);
   const int32_t width = reader.Little<int32_t>(), height = reader.Little<int32_t>();
-  Require(header.headerSize >= kInfoHeaderSize && height != INT32_MIN);
+  Require(height != INT32_MIN);
   header.size = {width, std::abs(height)};
   header.topDown = height < 0;
   reader.Skip(2);  // planes
@@ -51,7 +58,8 @@ void ReadInfoFields(ByteReader& reader, Header& header) {
   header.resolution.x = reader.Little<int32_t>();
   header.resolution.y = reader.Little<int32_t>();
   header.colorCount = reader.Little<uint32_t>();
-  reader.Skip(4);  // important colours
+  // Below its full length only an OS/2 header is this long, and its compression 3 is a fax coding.
+  if (header.headerSize < kInfoHeaderSize && header.compression == kBitFields) header.compression = kUnknown;
 }
 
 bool IsSupported(const Header& header) {
@@ -210,9 +218,35 @@ class RunDecoder {
   int m_y = 0;
 };
 
+// Runs of 255 pixels and the ends of rows pack any picture, and its end leaves the rest at index 0, as other readers
+// leave it. So the runs are followed first, without making pixels: data that stops short fails here, and so does a
+// picture that ends before its first row is done, which holds nothing worth its size.
+void RequireRunsToFill(ByteReader reader, const Header& header) {
+  constexpr uint8_t kEndOfRow = 0, kEndOfPicture = 1, kJump = 2;
+  int64_t y = 0;
+  while (y < header.size.height) {
+    const uint8_t count = reader.Byte(), code = reader.Byte();
+    Require(reader.Ok());
+    if (count != 0) continue;
+    if (code == kEndOfPicture) {
+      Require(y > 0 || header.size.height == 1);
+      return;
+    }
+    if (code == kEndOfRow) {
+      ++y;
+    } else if (code == kJump) {
+      reader.Skip(1);
+      y += reader.Byte();
+    } else {
+      reader.Skip((code * header.depth + 15) / 16 * 2);
+    }
+  }
+  Require(reader.Ok());
+}
+
 Bytes ReadRest(ByteSource& source, uint64_t offset) {
   Require(offset <= source.Size());
-  Require(source.Size() - offset <= kLargestBlock, kNoMemory);
+  Require(source.Size() - offset <= LargestBlock(), kNoMemory);
   std::optional<Bytes> rest = source.ReadBlock(offset, source.Size() - offset);
   Require(rest.has_value());
   return std::move(*rest);
@@ -242,6 +276,7 @@ void DecodeDIB(ByteSource& source, uint64_t start, uint32_t rowsOffset, RowTarge
     const uint64_t rowsBytes = uint64_t{PaddedRowBytes(header.size.width, header.depth)} * header.size.height;
     Require(place.offset <= source.Size() && rowsBytes <= source.Size() - place.offset);
   }
+  if (IsRunCoded(header)) RequireRunsToFill(ByteReader(runs), header);
   target.Begin(header.size, header.depth <= 8 ? 8 : 24, std::move(palette));
   if (IsRunCoded(header)) {
     ByteReader runReader(runs);

@@ -1,5 +1,7 @@
 #include <png.h>
 
+#include <array>
+
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
 #include "imagekit/palette.h"
@@ -67,7 +69,7 @@ class Decoder {
   }
 
   void Decode(RowTarget& target) {
-    Require(uint64_t{png_get_rowbytes(m_png, m_info)} * GetSize().height <= kBestRatio * m_source.Size());
+    Require(uint64_t{png_get_rowbytes(m_png, m_info)} * GetSize().height <= kBestRatio * PictureDataSize());
     const bool indexed = Colors() != ColorKind::kTrueColor;
     target.Begin(GetSize(), indexed ? 8 : 32, indexed ? ReadPalette() : Palette());
     const int passes = PrepareRows(indexed ? 1 : 4);
@@ -131,6 +133,20 @@ class Decoder {
     Decoder& self = *static_cast<Decoder*>(png_get_io_ptr(png));
     if (!self.m_source.ReadAt(self.m_position, {buffer, count})) self.m_trap.Spring();
     self.m_position += count;
+  }
+
+  // The chunks from the first of the picture's data on, which the library has just begun to read, are consecutive.
+  uint64_t PictureDataSize() const {
+    constexpr uint64_t kChunkFrame = 12;  // length, type and check
+    uint64_t total = 0;
+    for (uint64_t at = m_position - 8; at + kChunkFrame <= m_source.Size();) {
+      std::array<uint8_t, 8> start{};
+      if (!m_source.ReadAt(at, start) || AsText(std::span(start).last(4)) != "IDAT") break;
+      const uint64_t length = ByteReader(start).Big<uint32_t>();
+      total += std::min(length, m_source.Size() - at - kChunkFrame);
+      at += length + kChunkFrame;
+    }
+    return total;
   }
 
   void AskForRgba() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
@@ -50,7 +51,7 @@ class TiffFile {
     const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
                                                                                    TIFFOpenOptionsFree);
     Require(options != nullptr, kNoMemory);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kLargestBlock);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), LargestBlock());
     const auto close = [](thandle_t) { return 0; };
     const auto size = [](thandle_t handle) -> toff_t { return Of(handle).m_source.Size(); };
     m_tiff.reset(TIFFClientOpenExt("", mode, this, Read, Write, Seek, close, size, nullptr, nullptr, options.get()));
@@ -99,6 +100,52 @@ ImageResolution ResolutionOf(const TiffFile& file) {
   const uint16_t unit = file.Get<uint16_t>(TIFFTAG_RESOLUTIONUNIT);
   return {density(TIFFTAG_XRESOLUTION), density(TIFFTAG_YRESOLUTION),
           unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER ? ResolutionUnit{unit} : ResolutionUnit::kNone};
+}
+
+// The most that a byte of each coding can give. A fax coding takes at least a bit a row, and JPEG a bit an 8 x 8 block of
+// any sample. The rest are held to the ratio of the densest general coding of the library (about 33,000 for zstd's
+// runs), except two that may describe a flat picture of any size in a few bytes.
+std::optional<uint64_t> BestRatio(const TiffFile& file) {
+  const uint64_t samples = std::max<uint16_t>(file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL), 1);
+  switch (file.Get<uint16_t>(TIFFTAG_COMPRESSION)) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return 8 * static_cast<uint64_t>(TIFFScanlineSize64(file));
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG: return 8 * 64 * 2 * samples;
+    case COMPRESSION_JBIG:
+    case COMPRESSION_LERC: return std::nullopt;
+    default: return 1 << 16;
+  }
+}
+
+// What the strips or tiles give, against what their bytes in the file can hold. The data of an old-style JPEG may lie
+// anywhere in the file.
+void RequireDataForPicture(const TiffFile& file, uint64_t fileSize) {
+  const uint16_t compression = file.Get<uint16_t>(TIFFTAG_COMPRESSION);
+  Require(TIFFIsCODECConfigured(compression));
+  const std::optional<uint64_t> ratio = BestRatio(file);
+  if (!ratio) return;
+  const bool tiled = TIFFIsTiled(file);
+  const uint32_t count = tiled ? TIFFNumberOfTiles(file) : TIFFNumberOfStrips(file);
+  const uint32_t height = file.Get<uint32_t>(TIFFTAG_IMAGELENGTH);
+  const uint32_t rowsPerStrip = std::clamp<uint32_t>(file.Get<uint32_t>(TIFFTAG_ROWSPERSTRIP), 1, std::max(height, 1u));
+  const uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+  uint64_t given = 0, held = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t firstRow = stripsPerPlane ? i % stripsPerPlane * rowsPerStrip : 0;
+    given += tiled ? TIFFTileSize64(file) : TIFFVStripSize64(file, std::min(rowsPerStrip, height - firstRow));
+    const uint64_t offset = TIFFGetStrileOffset(file, i), bytes = TIFFGetStrileByteCount(file, i);
+    held += offset < fileSize ? std::min(bytes, fileSize - offset) : 0;
+  }
+  if (compression == COMPRESSION_OJPEG) held = fileSize;
+  Require(given / *ratio <= held);
 }
 
 // The library takes the first extra sample as alpha.
@@ -268,6 +315,7 @@ Dimensions GetTIFFDimensions(ByteSource& source, int page) {
 
 void DecodeTIFF(ByteSource& source, int page, RowTarget& target) {
   const TiffFile file(source, page);
+  RequireDataForPicture(file, source.Size());
   const bool associated = HasAssociatedAlpha(file);
   KeepStoredColors(file);
   ColorRows rows(file);

@@ -107,7 +107,7 @@ TEST(Load, AHeaderAloneAllocatesNothing) {
   EXPECT_EQ(image.LoadMemory(Hex("00 00 0A 0000000000 00000000 0020 0020 20 00  FF 01020304")), kCannotRead);
   Bytes jpeg = WriteJPEG(TestPicture({8, 8}));
   std::ranges::copy(Hex("F000 F000"), &jpeg[AsText(jpeg).find("\xFF\xC0") + 5]);
-  EXPECT_EQ(image.LoadMemory(jpeg), kNoMemory);
+  EXPECT_EQ(image.LoadMemory(jpeg), kCannotRead);
 }
 
 TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
