@@ -10,10 +10,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr imagekit::Size kBox{16, 12};
-  CISImageEx image;
   const ByteSpan file(data, size);
+  CISImageEx image;
   if (image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
-  // BMP, PNG and TIFF reduce their rows as they come, so the whole picture takes a way of its own.
+  // Above, a JPEG is decoded at a fraction of its size and a BMP, PNG or TIFF reduced as its rows come; here each is
+  // decoded whole.
   image.LoadMemory(file);
   return 0;
 }

@@ -102,9 +102,9 @@ ImageResolution ResolutionOf(const TiffFile& file) {
           unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER ? ResolutionUnit{unit} : ResolutionUnit::kNone};
 }
 
-// The most that a byte of each coding can give. A fax coding takes at least a bit a row, and JPEG a bit an 8 x 8 block of
-// any sample. The rest are held to the ratio of the densest general coding of the library (about 33,000 for zstd's
-// runs), except two that may describe a flat picture of any size in a few bytes.
+// The most that a byte of each coding can give. A fax coding takes at least a bit a row, and JPEG a bit an 8 x 8 block
+// of any sample. The others are held to twice what the densest general coding gives (zstd's runs, about 33,000),
+// except two that may describe a flat picture of any size in a few bytes.
 std::optional<uint64_t> BestRatio(const TiffFile& file) {
   const uint64_t samples = std::max<uint16_t>(file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL), 1);
   switch (file.Get<uint16_t>(TIFFTAG_COMPRESSION)) {

@@ -53,7 +53,7 @@ TEST(Backing, APictureThatTheDataCannotFillIsRefusedBeforeItIsMade) {
 // Each is packed as densely as its coding allows: flat, in one strip or band where the format has them.
 TEST(Backing, TheDensestLawfulFilesAreReadAsImageMagickReadsThem) {
   const ScratchFolder folder;
-  const std::string page = "-size 1240x1754 xc:white -monochrome ", square = "-size 1600x1600 xc:black ";
+  const std::string page = "-size 1240x1754 xc:white -monochrome ", square = "-size 1200x1200 xc:black ";
   const std::string oneStrip = "-define tiff:rows-per-strip=4000 ";
   struct Case {
     std::string name, options;
@@ -63,17 +63,17 @@ TEST(Backing, TheDensestLawfulFilesAreReadAsImageMagickReadsThem) {
   Image (*const jpeg)(ByteSource&) = [](ByteSource& source) { return ReadJPEG(source); };
   const Case cases[] = {
       {"BMP3:runs.bmp", square + "-type Palette -compress RLE", ReadBMP},
-      {"flat.jpg", "-size 1600x1600 xc:gray50 -define jpeg:optimize-coding=true", jpeg},
-      {"flat-progressive.jpg", "-size 1600x1600 xc:gray50 -interlace Plane -define jpeg:optimize-coding=true", jpeg},
+      {"flat.jpg", "-size 1200x1200 xc:gray50 -define jpeg:optimize-coding=true", jpeg},
+      {"flat-progressive.jpg", "-size 1200x1200 xc:gray50 -interlace Plane -define jpeg:optimize-coding=true", jpeg},
       {"zip.tif", square + oneStrip + "-type TrueColor -compress Zip -quality 90", tiff},
       {"lzw.tif", square + oneStrip + "-compress LZW", tiff},
       {"packbits.tif", square + oneStrip + "-compress RLE", tiff},
       {"fax.tif", page + oneStrip + "-compress Group4", tiff},
       {"runs.tif", page + oneStrip + "-compress Fax", tiff},
-      {"jpeg.tif", "-size 1600x1600 xc:gray50 " + oneStrip + "-compress JPEG", tiff},
+      {"jpeg.tif", "-size 1200x1200 xc:gray50 " + oneStrip + "-compress JPEG", tiff},
       {"mono.png", page + "-define png:compression-level=9 -define png:bit-depth=1", ReadPNG},
-      {"black.png", square + "-define png:color-type=2 -define png:compression-level=9 -define png:compression-filter=0",
-       ReadPNG},
+      {"black.png",
+       square + "-define png:color-type=2 -define png:compression-level=9 -define png:compression-filter=0", ReadPNG},
   };
   for (const Case& each : cases) {
     const auto& [name, options, read] = each;

@@ -8,8 +8,8 @@ namespace {
 
 using PaneOfUnfilledFiles = ModuleTest;
 
-// None is read, so each keeps the Loading picture; the pane shows no PNG files. The files are made in the pane's order, so the lawful picture at
-// the end shows when the others are settled.
+// None is read, so each keeps the Loading picture; the pane shows no PNG files. The files are made in the pane's order,
+// so the lawful picture at the end shows when the others are settled.
 TEST_F(PaneOfUnfilledFiles, SettlesSoonAndCostsTheHostLittle) {
   folder.Write("Unfilled\\runs.bmp", RunsThatEndAtOnce());
   folder.Write("Unfilled\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));

@@ -67,14 +67,14 @@ Bytes TiffWithAShortStrip(Size size) {
   constexpr uint32_t kStrip = 8 + 2 + 12 * kEntries + 4;
   ByteWriter out;
   out.Append(AsBytes("II")).Little<uint16_t>(42).Little<uint32_t>(8).Little<uint16_t>(kEntries);
-  entry(out, 256, kLong, size.width);  // width
-  entry(out, 257, kLong, size.height);  // length
-  entry(out, 258, kShort, 8);  // bits per sample
-  entry(out, 259, kShort, 1);  // no compression
-  entry(out, 262, kShort, 1);  // black is zero
-  entry(out, 273, kLong, kStrip);  // strip offset
-  entry(out, 277, kShort, 1);  // samples per pixel
-  entry(out, 278, kLong, size.height);  // rows per strip
+  entry(out, 256, kLong, size.width);                // width
+  entry(out, 257, kLong, size.height);               // length
+  entry(out, 258, kShort, 8);                        // bits per sample
+  entry(out, 259, kShort, 1);                        // no compression
+  entry(out, 262, kShort, 1);                        // black is zero
+  entry(out, 273, kLong, kStrip);                    // strip offset
+  entry(out, 277, kShort, 1);                        // samples per pixel
+  entry(out, 278, kLong, size.height);               // rows per strip
   entry(out, 279, kLong, size.width * size.height);  // strip byte count, far beyond the file's end
   out.Zeros(4).Append(Bytes(66, 0x80));
   return out.Take();
