@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteSpan file(data, size);
   CISImageEx image;
   if (image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
-  // A JPEG is decoded whole this way, and at a fraction of its size the other.
+  // Above, a JPEG is decoded at a fraction of its size and a BMP, PNG or TIFF reduced as its rows come; here each is
+  // decoded whole.
   image.LoadMemory(file);
   return 0;
 }
