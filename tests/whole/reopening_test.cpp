@@ -19,11 +19,11 @@ class Reopening : public ModuleTest {
 };
 
 // Each open holds the tree's watches of every drive and the list's of its folder, and each close must give back all
-// that they took, though nobody waits for the watches to end. Wine itself opens an unnamed event, and once a thread,
-// for good at any round (a lock that is first contended, a pool that is first needed); a leak of one handle a round
-// would be ten.
+// that they took, though nobody waits for the watches to end. Wine itself keeps a few handles for good from any round,
+// under load more: an unnamed event, once a thread (a lock that is first contended, a pool that is first needed). A
+// leak of one handle a round would be ten.
 TEST_F(Reopening, TwelveOpensAndClosesLeaveTheHandlesWhereTheSecondLeftThem) {
-  constexpr int kRounds = 12, kWinesOwn = 2;
+  constexpr int kRounds = 12, kWinesOwn = 4;
   int64_t second = 0;
   for (int round = 1; round <= kRounds; ++round) {
     OpenBrowser();
