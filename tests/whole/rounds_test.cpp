@@ -23,19 +23,21 @@ void Print(int round, const Footprint& footprint) {
   fflush(stdout);
 }
 
-// Wine's caches and threads that are just ending move the memory a little, so a small leak of memory shows in a long
-// run only. Each count allows less than one for each round measured, up to 16 in a long run, so that a leak of one
-// thing a round shows at once; the rounds measured by default allow for the event and the thread that Wine opens for
-// good at some round (reopening_test.cpp). The module cannot free what stays behind each round, a font and 1.5 KiB of
-// heap: Wine's address control keeps a font (the connection dialog), its clipboard 1 KiB for the first read of what
-// the module put there (Block Copy), and its list box the tab stops (the still server's folder dialog); the run time
-// keeps half a KiB at each unloading (unloading_test.cpp).
+// Wine's caches and threads that are just ending move every count a little, and some of its caches grow once at any
+// round (five DCs and their regions for the windows' drawing, an event, a thread), so a leak of a few shows in a long
+// run only. A leak of one thing a round shows at once, since nothing of Wine's grows in every round. The module cannot
+// free what stays behind each round, a font and 1.5 KiB of heap: Wine's address control keeps a font (the connection
+// dialog), its clipboard 1 KiB for the first read of what the module put there (Block Copy), and its list box the tab
+// stops (the still server's folder dialog); the run time keeps half a KiB at each unloading (unloading_test.cpp).
 int64_t Allowance(const std::string& what, int rounds) {
   if (what == kHeapBytes) return (256 + 2 * rounds) << 10;
   if (what == kCommittedBytes) return 16 << 20;
   if (what == kTlsIndexes) return 0;
-  return std::min(16, rounds - 1) + (what == kFonts ? rounds : 0);
+  return 16 + (what == kFonts ? rounds : 0);
 }
+
+// Those that do not grow by themselves in every round.
+bool IsSteady(const std::string& what) { return what != kHeapBytes && what != kCommittedBytes && what != kFonts; }
 
 class Rounds : public OrrelanTest {
  protected:
@@ -163,20 +165,20 @@ TEST_F(Rounds, LeaveNothingBehind) {
   const int rounds = wanted ? atoi(wanted) : kWarmUpRounds + 3;
   ASSERT_GT(rounds, kWarmUpRounds);
   Footprint warm, last;
+  std::map<std::string, int> growths;
   for (int round = 1; round <= rounds; ++round) {
     ASSERT_NO_FATAL_FAILURE(PlayRound()) << "round " << round;
-    last = host.Run(MeasureFootprint);
-    Print(round, last);
+    const Footprint now = host.Run(MeasureFootprint);
+    Print(round, now);
+    if (round > kWarmUpRounds)
+      for (const auto& [what, amount] : now) growths[what] += amount > last[what];
+    last = now;
     if (round == kWarmUpRounds) warm = last;
   }
-  // A thread of Wine's that is just ending holds a handle or two for a moment.
-  const auto withinAllowance = [&] {
-    return std::ranges::all_of(warm, [&](const auto& entry) {
-      return last[entry.first] <= entry.second + Allowance(entry.first, rounds - kWarmUpRounds);
-    });
-  };
-  EXPECT_TRUE(WaitUntil([&] { return withinAllowance() || (last = host.Run(MeasureFootprint), false); },
-                        std::chrono::seconds(10)));
+  for (const auto& [what, count] : growths) {
+    if (!IsSteady(what)) continue;
+    EXPECT_LT(count, rounds - kWarmUpRounds) << what << " grew in every round";
+  }
   for (const auto& [what, amount] : warm)
     EXPECT_LE(last[what], amount + Allowance(what, rounds - kWarmUpRounds)) << what;
 }

@@ -13,9 +13,7 @@
 // can hold it for minutes.
 inline constexpr DWORD kWatchPatience = 5000;
 
-class CDirWatchInfo;
-
-// A completion port, and the reads that it has yet to bring back.
+// A completion port, and a count of the watches whose reads it has yet to bring back.
 class WatchPort {
  public:
   WatchPort();
