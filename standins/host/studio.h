@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -90,6 +91,8 @@ struct Studio {
   // Members are named like "Application.Open".
   std::set<std::string> missingMembers;
   std::set<std::string> failingMembers;
+  // Each runs before the calls that begin with its text.
+  std::vector<std::pair<std::string, std::function<void()>>> actionsBeforeCalls;
   std::vector<std::string> calls;
   // Calls that broke the wire forms, and calls into the module that failed.
   std::vector<std::string> violations;
