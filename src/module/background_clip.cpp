@@ -132,12 +132,12 @@ void Serve(BackgroundClip::Exchange& exchange) {
 }
 
 [[noreturn]] void RaiseUnanswered(bool stillBusy) {
-  throw COleDispatchException(E_FAIL, stillBusy ? "The background clip is still being read for an earlier frame"
-                                                : Format("The background clip gave no frame within %lu seconds",
-                                                         kGrabLimit / 1000));
+  throw COleDispatchException(
+      E_FAIL, stillBusy ? "The background clip is still being read for an earlier frame"
+                        : Format("The background clip gave no frame within %lu seconds", kGrabLimit / 1000));
 }
 
-// A request that finds the thread still busy with a grab that was given up fails at once: it would only queue behind it.
+// A request that finds the thread still busy with a grab that was given up fails at once, not behind it.
 void Ask(BackgroundClip::Exchange& exchange, const GrabRequest& request) {
   {
     const std::scoped_lock lock(exchange.lock);

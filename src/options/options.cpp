@@ -91,8 +91,8 @@ std::optional<std::string> CQuorvaneOptions::GetConnectionText(size_t index) con
 }
 
 void PublishRenderOptions() {
-  g_renderOptions.store({.LoadMatteFile = g_options.LoadMatteFile,
-                         .Use1To1ForGraphicsImport = g_options.Use1To1ForGraphicsImport});
+  g_renderOptions.store(
+      {.LoadMatteFile = g_options.LoadMatteFile, .Use1To1ForGraphicsImport = g_options.Use1To1ForGraphicsImport});
 }
 
 RenderOptions PublishedRenderOptions() { return g_renderOptions.load(); }

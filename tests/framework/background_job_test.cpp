@@ -22,7 +22,9 @@ class Receiver : public CWnd {
   }
 
   void Start(BackgroundJob<int>::Work work) { job.emplace(Handle(), kJobEnded, std::move(work)); }
-  bool Told() { return WaitUntil([&] { return !results.empty(); }); }
+  bool Told() {
+    return WaitUntil([&] { return !results.empty(); });
+  }
 
   std::optional<BackgroundJob<int>> job;
   std::vector<std::optional<int>> results;

@@ -8,7 +8,8 @@ class ImportPatch {
   // The image is the program's or a module's; the function is looked up in the library by name. Nothing is patched
   // when the image does not import it.
   ImportPatch(HMODULE image, const char* library, const char* function, void* replacement)
-      : m_slot(ImportSlot(image, GetProcAddress(GetModuleHandle(library), function))), m_former(m_slot ? *m_slot : nullptr) {
+      : m_slot(ImportSlot(image, GetProcAddress(GetModuleHandle(library), function))),
+        m_former(m_slot ? *m_slot : nullptr) {
     if (m_slot) Write(replacement);
   }
   ImportPatch(const ImportPatch&) = delete;

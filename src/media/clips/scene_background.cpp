@@ -71,8 +71,7 @@ std::optional<Image> GrabForScene(ClipPlayer& player, const CTamsoScene& scene) 
 }
 
 void SetSceneBackground(CTamsoScene& scene, Image& frame, FileAlpha alpha, bool asFile) {
-  if (!asFile)
-    return scene.SetBackgroundRGBA(frame.Width(), frame.Height(), "BGRA", frame.Pixels());
+  if (!asFile) return scene.SetBackgroundRGBA(frame.Width(), frame.Height(), "BGRA", frame.Pixels());
   if (alpha == FileAlpha::kInverted) InvertAlpha(frame);
   ImportAsFile(scene, frame);
 }
