@@ -18,6 +18,8 @@ class ImportPatch {
   }
 
   bool IsApplied() const { return m_slot != nullptr; }
+  // For an image that is unloaded with the patch in place.
+  void LeaveInPlace() { m_slot = nullptr; }
   // What the slot held before.
   void* Former() const { return m_former; }
 
@@ -42,6 +44,6 @@ class ImportPatch {
     VirtualProtect(m_slot, sizeof *m_slot, former, &former);
   }
 
-  void** const m_slot;
+  void** m_slot;
   void* const m_former;
 };
