@@ -356,10 +356,14 @@ TEST_F(PreviewTest, AnImportKeepsAMatteThatItCouldNotReplaceAndSaysSo) {
     const std::string matte = WriteClip(folder, "out.matte.avi", kJpeg);
     std::string kept(AsText(ReadBytes(matte)));
     // A player, an indexer or our own reader: it lets others rename and delete the file, but not replace it.
-    const UniqueHandle other(NullIfInvalid(CreateFile(matte.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                      OPEN_EXISTING, 0, nullptr)));
-    ASSERT_TRUE(other);
+    // The pane may still be reading the new clip's first frame, and that reader lets nobody write.
+    UniqueHandle other;
+    ASSERT_TRUE(WaitUntil([&] {
+      other.reset(NullIfInvalid(CreateFile(matte.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr)));
+      return other != nullptr;
+    }));
     const auto save = [&] {
       kept = "a matte saved while the import ran";
       DWORD written = 0;
