@@ -134,7 +134,7 @@ class CInstallation {
     return true;
   }
 
-  // Newest first, so that a file named twice in the package ends as it began.
+  // Newest first: the moves undone in the reverse of their order.
   void RollBack(std::vector<InstallOutcome::Stranded>& stranded) {
     for (Placement& placement : std::views::reverse(m_placements))
       if (!Undo(placement)) stranded.push_back({placement.name, placement.formerAside ? placement.formerPath : ""});
