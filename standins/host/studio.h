@@ -93,6 +93,8 @@ struct Studio {
   std::set<std::string> failingMembers;
   // Each runs before the calls that begin with its text.
   std::vector<std::pair<std::string, std::function<void()>>> actionsBeforeCalls;
+  // Every image's Save then writes half its file and answers FALSE.
+  std::atomic<bool> diskFull = false;
   std::vector<std::string> calls;
   // Calls that broke the wire forms, and calls into the module that failed.
   std::vector<std::string> violations;
