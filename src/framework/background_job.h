@@ -58,7 +58,8 @@ class BackgroundJob {
       Outcome result;
       GuardQuietly([&] { result = work(stop); });
       outcome.Put(std::move(result));
-      while (!outcome.Wake() && WaitForSingleObject(stopped.Handle(), kRepostPeriod) == WAIT_TIMEOUT) {
+      while (!outcome.Wake()) {
+        if (WaitForSingleObject(stopped.Handle(), kRepostPeriod) != WAIT_TIMEOUT) return;
       }
     }
 
