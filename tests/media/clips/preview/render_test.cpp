@@ -21,6 +21,17 @@ class RenderTest : public ModuleTest {
   }
   standin::Picture Background(long frameBuffer = 0) { return host.StageOf(frameBuffer)->scene.background; }
   std::string LastRender() { return host.StageOf()->scene.nodes.at(0).properties["LastRender"]; }
+  // Gives the thread of the object's handler, which reads the clip, once it has rendered frame 1.
+  std::set<DWORD> StageWithItsReader(const std::string& clip) {
+    LoadPlugin();
+    const std::set<DWORD> before = ui::ModuleThreads();
+    Stage(clip);
+    host.Render(1);
+    std::set<DWORD> reader;
+    std::ranges::set_difference(ui::ModuleThreads(), before, std::inserter(reader, reader.end()));
+    EXPECT_EQ(reader.size(), 1u);
+    return reader;
+  }
   // On a thread of the host's other than its interface thread.
   std::future<void> RenderOnItsOwnThread(long frame) {
     return std::async(std::launch::async, [this, frame] { host.Render(frame); });
@@ -152,14 +163,8 @@ TEST_F(RenderTest, ARenderWhileTheOptionsAreStoredSeesThemWhole) {
 TEST_F(RenderTest, ARenderGivesUpOnAClipThatDoesNotAnswer) {
   expectsModuleFailures = true;
   const auto frameShown = [&] { return Background().At(0, 0) - 0xFF000000; };
-  LoadPlugin();
-  const std::set<DWORD> before = ui::ModuleThreads();
-  Stage(WriteClip(folder, "run.avi", kRaw24));
-  host.Render(1);
+  const std::set<DWORD> reader = StageWithItsReader(WriteClip(folder, "run.avi", kRaw24));
   ASSERT_EQ(frameShown(), 20u);
-  std::set<DWORD> reader;
-  std::ranges::set_difference(ui::ModuleThreads(), before, std::inserter(reader, reader.end()));
-  ASSERT_EQ(reader.size(), 1u);
 
   std::future<void> stuck, next;  // they end once the reader is let go
   {
@@ -178,6 +183,24 @@ TEST_F(RenderTest, ARenderGivesUpOnAClipThatDoesNotAnswer) {
     return LastRender() == "4";
   });
   EXPECT_EQ(frameShown(), 80u) << "the frame that was given up";
+}
+
+// The host may let go of the handler while its reader is stuck; the reader is not killed, and keeps the module loaded
+// until it ends.
+TEST_F(RenderTest, AStuckReaderKeepsTheModuleUntilItEnds) {
+  expectsModuleFailures = true;
+  const std::set<DWORD> reader = StageWithItsReader(WriteClip(folder, "run.avi", kRaw24));
+  std::future<void> stuck;
+  {
+    const ui::HeldThreads held(reader);
+    stuck = RenderOnItsOwnThread(2);
+    ASSERT_EQ(stuck.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    host.CloseMessage();
+    host.UnloadPlugin();
+    EXPECT_TRUE(GetModuleHandle(standin::kModuleName));
+    EXPECT_TRUE(held.AllAlive());
+  }
+  EXPECT_TRUE(UnloadModule());
 }
 
 TEST_F(RenderTest, TheClipAndItsMatteStayOpenUntilTheHostReleasesTheHandler) {
