@@ -23,6 +23,7 @@ class Reopening : public ModuleTest {
 // under load more: an unnamed event, once a thread (a lock that is first contended, a pool that is first needed). A
 // leak of one handle a round would be ten.
 TEST_F(Reopening, TwelveOpensAndClosesLeaveTheHandlesWhereTheSecondLeftThem) {
+  if (!kRuntimeCleanedUp) GTEST_SKIP() << kNoRuntimeCleanup;
   constexpr int kRounds = 12, kWinesOwn = 4;
   int64_t second = 0;
   for (int round = 1; round <= kRounds; ++round) {

@@ -175,6 +175,7 @@ TEST_F(Rounds, LeaveNothingBehind) {
     last = now;
     if (round == kWarmUpRounds) warm = last;
   }
+  if (!kRuntimeCleanedUp) GTEST_SKIP() << kNoRuntimeCleanup;
   for (const auto& [what, count] : growths) {
     if (!IsSteady(what)) continue;
     EXPECT_LT(count, rounds - kWarmUpRounds) << what << " grew in every round";
