@@ -79,8 +79,13 @@ class Scanning : public ModuleTest {
     std::unique_ptr<HeldThreads> held;
     host.Run([&] {
       SendMessage(button, BM_CLICK, 0, 0);
-      std::set<DWORD> search = ModuleThreads();
-      std::erase_if(search, [&](DWORD id) { return before.contains(id); });
+      // Wine learns where a thread begins only once the thread runs.
+      std::set<DWORD> search;
+      EXPECT_TRUE(WaitUntil([&] {
+        search = ModuleThreads();
+        std::erase_if(search, [&](DWORD id) { return before.contains(id); });
+        return !search.empty();
+      }));
       held = std::make_unique<HeldThreads>(search, HeldThreads::Where::kInOurCode, 2);
     });
     return held;
@@ -113,23 +118,27 @@ TEST_F(Scanning, ASearchThatOverrunsItsStopIsLeftToFinishAlone) {
 }
 
 // The next search opens the same named event and clears it, but the search that was given up stays stopped: it ends
-// at once when it is let go, where a search that goes on walks every drive, as the next one does.
+// at once when it is let go, where a search that goes on walks every drive, as the next one still does four times as
+// long after.
 TEST_F(Scanning, ASearchThatWasGivenUpStaysStoppedWhenAnotherBegins) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
   const std::unique_ptr<HeldThreads> givenUp = StartAndHold();
   ASSERT_EQ(givenUp->Count(), 1u);
   StopOverrunning();
   const std::unique_ptr<HeldThreads> next = StartAndHold();
   ASSERT_EQ(next->Count(), 1u);
 
-  const auto timeToEnd = [](HeldThreads& held) {
-    const auto start = std::chrono::steady_clock::now();
-    held.Release();
-    EXPECT_TRUE(WaitUntil([&] { return held.AllEnded(); }));
-    return std::chrono::steady_clock::now() - start;
-  };
-  const auto givenUpEnds = timeToEnd(*givenUp);
-  const auto nextEnds = timeToEnd(*next);
-  EXPECT_LT(givenUpEnds * 4, nextEnds);
+  const auto start = Clock::now();
+  givenUp->Release();
+  EXPECT_TRUE(WaitUntil([&] { return givenUp->AllEnded(); }));
+  const auto givenUpEnds = Clock::now() - start;
+
+  const auto later = Clock::now() + std::max<Clock::duration>(4 * givenUpEnds, 200ms);
+  next->Release();
+  EXPECT_TRUE(WaitUntil([&] { return next->AllEnded() || Clock::now() > later; }));
+  EXPECT_FALSE(next->AllEnded()) << "the next search, which had as far to go, ended first";
+  host.Run([&] { SendMessage(button, BM_CLICK, 0, 0); });
   CloseDialog();
 }
 
