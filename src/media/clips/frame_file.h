@@ -6,5 +6,18 @@
 // The current frame at 32 bits, blue first. Nothing when it cannot be decoded.
 std::optional<imagekit::Image> GrabImage(ClipPlayer& player, imagekit::Size size);
 
-// The frame is one that GrabImage gave. At a depth of 24 its alpha is left out.
-bool WriteFrameAsTarga(const std::string& path, imagekit::Image frame, int depth = 32);
+// The 18 bytes that open an uncompressed, bottom-up Targa file of blue-first pixels. Nothing for a size that the
+// format cannot hold.
+std::optional<Bytes> TargaHeader(imagekit::Size size, int depth);
+
+// Grabbed frames written as Targa files, one after another. The file's image is kept from one to the next: under Wine
+// a fresh block of a frame's size costs more than the write.
+class FrameTargaWriter {
+ public:
+  // The frame is one that GrabImage gave: blue, green, red, alpha, top-down. At a depth of 24 its alpha is left out.
+  // The file is whole or not written.
+  bool Write(const std::string& path, const imagekit::Image& frame, int depth);
+
+ private:
+  Bytes m_file;
+};
