@@ -144,13 +144,6 @@ bool Replace(const std::string& path, Durability durability, DWORD access, const
   return (durability == Durability::kCached || draft.File().Flush()) && draft.TakeNameOf(path, durability, former);
 }
 
-std::optional<std::pair<DWORD, uint64_t>> IdentityOf(const std::string& path) {
-  const UniqueHandle file = OpenHandle(path, 0, kShareAll, OPEN_EXISTING);
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
-  return std::pair(info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow));
-}
-
 // A draft that this thread has handed to a library and not yet taken back, innermost first. A library that replaces
 // one of them by its name in turn writes it where it lies: a rename over a draft that we hold would fail, and a draft
 // of a draft is named after no file that a later replace clears.
@@ -203,9 +196,18 @@ std::optional<FileStatus> GetFileStatus(const std::string& path) {
   return StatusOf(data);
 }
 
+std::optional<FileIdentity> GetFileIdentity(const std::string& path) {
+  // Only this flag opens a folder.
+  const UniqueHandle handle(NullIfInvalid(
+      CreateFile(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+  return FileIdentity(info.dwVolumeSerialNumber, Join(info.nFileIndexHigh, info.nFileIndexLow));
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
-  const auto identity = IdentityOf(a);
-  return identity && identity == IdentityOf(b);
+  const auto identity = GetFileIdentity(a);
+  return identity && identity == GetFileIdentity(b);
 }
 
 bool WasWrittenSince(const std::string& path, const std::optional<FileStatus>& former) {

@@ -29,6 +29,9 @@ struct FileStatus {
 
 std::optional<FileStatus> GetFileStatus(const std::string& path);
 inline bool PathExists(const std::string& path) { return GetFileStatus(path).has_value(); }
+// The volume and the index of an existing file or folder: the same for every path that leads to it.
+using FileIdentity = std::pair<DWORD, uint64_t>;
+std::optional<FileIdentity> GetFileIdentity(const std::string& path);
 // Whether both lead to one existing file, however they are spelt.
 bool IsSameFile(const std::string& a, const std::string& b);
 // Whether the file has come into being, or been written, since it had that status.

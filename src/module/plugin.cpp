@@ -118,11 +118,18 @@ void CQuorvanePlugin::OnMessageLoaded() {
   if (info && info->snapEnabled) canvas->SetFrame(info->snapFrame);
 }
 
+// The content kinds are written also when the thumbnails fail; the host then hears of that failure.
 void CQuorvanePlugin::OnMessageSaved() {
+  std::exception_ptr thumbnailFailure;
   if (auto browser = CurrentBrowser(); browser && g_options.MakeThumbnailsOnMsgSave) {
-    if (const std::optional<std::string> path = WriteThumbnailsTag(m_application)) browser->NewThumbnail(*path);
+    try {
+      if (const std::optional<std::string> path = WriteThumbnailsTag(m_application)) browser->NewThumbnail(*path);
+    } catch (...) {
+      thumbnailFailure = std::current_exception();
+    }
   }
   WriteContentKindsTag(m_application);
+  if (thumbnailFailure) std::rethrow_exception(thumbnailFailure);
 }
 
 long CQuorvanePlugin::GLTest(Unused) {

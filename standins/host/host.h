@@ -85,6 +85,8 @@ class Host final : public UiThread, private Program {
   void MakeFailing(const std::string& member);
   void RestoreMembers();
   void HideMessageWindow(bool hidden = true);
+  // As on a full disk, an image's Save writes half its file and answers FALSE.
+  void FillDisk(bool full = true) { m_studio->diskFull = full; }
 
  private:
   void UpdatePrimitives(bool render) override;

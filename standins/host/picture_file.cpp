@@ -150,9 +150,12 @@ void LoadPictureInto(const std::string& path, Picture& into, Bytes& file) {
     into = Decode(file);
 }
 
-bool SavePicture(const Picture& picture, const std::string& path, std::string format) {
+bool SavePicture(const Picture& picture, const std::string& path, std::string format, bool cutShort) {
   if (format.empty()) format = TrimLeft(GetExtension(path), ".");
-  return !picture.Empty() && GuardQuietly([&] { SaveFile(path, EncodeAs(picture, ToUpper(format))); });
+  return !picture.Empty() && GuardQuietly([&] {
+    const Bytes file = EncodeAs(picture, ToUpper(format));
+    SaveFile(path, cutShort ? ByteSpan(file).first(file.size() / 2) : ByteSpan(file));
+  }) && !cutShort;
 }
 
 }  // namespace standin

@@ -15,6 +15,8 @@ Picture LoadPicture(const std::string& path);
 void LoadPictureInto(const std::string& path, Picture& into, Bytes& file);
 
 // The format is JPG, TIFF, BMP, TGA or PNG; without one the path's extension names it. TIFF and TGA keep alpha.
-[[nodiscard]] bool SavePicture(const Picture& picture, const std::string& path, std::string format = {});
+// As on a full disk, `cutShort` writes only the first half of the file and answers false.
+[[nodiscard]] bool SavePicture(const Picture& picture, const std::string& path, std::string format = {},
+                               bool cutShort = false);
 
 }  // namespace standin

@@ -23,11 +23,11 @@ std::string Option(const std::string& options, const std::string& name) {
   return {};
 }
 
-bool SaveImage(Picture picture, const std::string& path, const std::string& options) {
+bool SaveImage(const Studio& studio, Picture picture, const std::string& path, const std::string& options) {
   if (int width, height; std::sscanf(Option(options, "scale").c_str(), "%dx%d", &width, &height) == 2)
     picture = picture.Scaled(width, height);
   if (Option(options, "flip") == "1") picture = picture.Flipped();
-  return SavePicture(picture, path, Option(options, "format"));
+  return SavePicture(picture, path, Option(options, "format"), studio.diskFull);
 }
 
 struct Image {
@@ -169,7 +169,7 @@ COleVariant ImageObject(StudioPtr studio, std::function<Picture()> source) {
   return MakeObject(
       studio, "Image",
       {
-          {kMethod, "Save", "tt", [=](Args a) { return SaveImage(image->source(), a.Text(0), a.Text(1)); }},
+          {kMethod, "Save", "tt", [=](Args a) { return SaveImage(*studio, image->source(), a.Text(0), a.Text(1)); }},
           {kMethod, "GetImageData", "rrr", [=](Args a) { image->Lend(a); }},
           {kMethod, "FromRGBA", "Bllo", [=](Args a) { image->Receive(a); }},
       });

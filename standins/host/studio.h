@@ -90,6 +90,8 @@ struct Studio {
   // Members are named like "Application.Open".
   std::set<std::string> missingMembers;
   std::set<std::string> failingMembers;
+  // Every image's Save then writes half its file and answers FALSE.
+  std::atomic<bool> diskFull = false;
   std::vector<std::string> calls;
   // Calls that broke the wire forms, and calls into the module that failed.
   std::vector<std::string> violations;

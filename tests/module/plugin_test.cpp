@@ -92,6 +92,23 @@ TEST_F(PluginTest, SavingLeavesTheThumbnailFileThatAnotherHostHolds) {
   EXPECT_FALSE(PathExists(Format(fixed_path::kSpareRenderedThumbnail, 1)));
 }
 
+TEST_F(PluginTest, SavingOnAFullDiskWritesNoThumbnailsAndTellsTheHost) {
+  standin::WriteSetting("MakeThumbnailsOnMsgSave", 1);
+  OpenBrowser();
+  standin::Scene scene = standin::TitleScene("Still");
+  scene.nodes.push_back({.type = standin::kMixNode});
+  host.Show(scene);
+  EXPECT_EQ(PicturesAfterSaving("full.tms"), 1u);
+
+  expectsModuleFailures = true;
+  host.FillDisk();
+  EXPECT_EQ(PicturesAfterSaving("full.tms"), 0u);
+  EXPECT_THAT(host.ModuleFailures(),
+              ElementsAre(HasSubstr(std::string("Cannot write to ") + fixed_path::kRenderedThumbnail)));
+  EXPECT_FALSE(PathExists(fixed_path::kRenderedThumbnail));
+  EXPECT_EQ(ReadMessageSummary(folder / "full.tms").contentFlags, kMixContent);
+}
+
 TEST_F(PluginTest, LoadingMovesToTheSnapFrameWhenAllAgree) {
   const std::string path = WriteMessage("snap.tms", standin::TitleScene("Moving", 30));
   for (const auto& [option, enabled, frame] : {std::tuple(1, true, 12), {1, false, 0}, {0, true, 0}}) {

@@ -62,6 +62,14 @@ std::string ScratchFolder::Write(const std::string& name, ByteSpan contents) con
   return path;
 }
 
+std::map<std::string, Bytes> ScratchFolder::Files() const {
+  std::map<std::string, Bytes> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_path)) {
+    if (entry.is_regular_file()) files[entry.path().string()] = ReadBytes(entry.path().string());
+  }
+  return files;
+}
+
 std::string ScratchFolder::Run(const std::string& command) const {
   const ScratchFolder own;
   // The emulator's library path is of no use to the machine's own programs.

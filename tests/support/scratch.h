@@ -1,6 +1,7 @@
 // Real files for tests, and the Linux programs that we compare ourselves with.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "framework/bytes.h"
@@ -18,6 +19,9 @@ class ScratchFolder {
   // Writes the file, with any folders that its name holds, and gives its path.
   std::string Write(const std::string& name, ByteSpan contents) const;
   std::string Write(const std::string& name, std::string_view text = {}) const { return Write(name, AsBytes(text)); }
+
+  // Every file below the folder, by its path, with its bytes.
+  std::map<std::string, Bytes> Files() const;
 
   // Runs a Linux shell command in this folder and gives what it printed. A command that fails, fails the test.
   std::string Run(const std::string& command) const;

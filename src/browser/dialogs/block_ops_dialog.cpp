@@ -25,6 +25,12 @@ bool ExportMessage(CTamsoApplication& host, HWND exportWindow, const BlockRecord
   return true;
 }
 
+std::optional<FolderIdentity> IdentityOfFolder(const std::string& folder) {
+  const std::optional<FileIdentity> identity = GetFileIdentity(folder);
+  if (!identity) return std::nullopt;
+  return FolderIdentity(identity->first, identity->second);
+}
+
 }  // namespace
 
 CBlockOpsDialog::CBlockOpsDialog(CListView& view, CQuorvaneDoc& document, std::span<const std::string> sources,
@@ -65,7 +71,8 @@ BlockTarget CBlockOpsDialog::ReadTarget() const {
   return {.folder = m_folder,
           .mode = static_cast<NumberingMode>(GetRadio({IDC_COMPRESS, IDC_RENUMBER, IDC_NO_CHANGE})),
           .firstNumber = LeadingInteger(GetItemText(IDC_FIRST_NUMBER)),
-          .exporting = IsChecked(IDC_ORRELAN_EXPORT)};
+          .exporting = IsChecked(IDC_ORRELAN_EXPORT),
+          .identityOf = IdentityOfFolder};
 }
 
 bool CBlockOpsDialog::ResolveConflicts() {

@@ -1,6 +1,7 @@
 #include "browser/dialogs/message_block.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "framework/path.h"
@@ -36,13 +37,50 @@ std::string NewPath(const BlockRecord& record, const BlockTarget& target) {
   return JoinPath(target.folder, Format(target.exporting ? ".%04d" : "%08d.tms", static_cast<int>(record.newNumber)));
 }
 
-bool StaysInFolder(const BlockRecord& record) { return IsSameFolder(record.oldPath, record.newPath); }
+// Tells the folders apart by what the system says of them, asking once for each.
+class FolderMatch {
+ public:
+  explicit FolderMatch(const FolderIdentityOf& identityOf) : m_identityOf(identityOf) {}
+
+  // For each record, whether it stays in its folder. Nothing, with the folder in `Unknown`, when a folder cannot be
+  // opened: that one may well be the other.
+  std::optional<std::vector<bool>> Staying(const BlockRecords& records) {
+    std::vector<bool> staying;
+    for (const BlockRecord& record : records) {
+      const std::optional<bool> stays = StaysInFolder(record);
+      if (!stays) return std::nullopt;
+      staying.push_back(*stays);
+    }
+    return staying;
+  }
+  const std::string& Unknown() const { return m_unknown; }
+
+ private:
+  std::optional<bool> StaysInFolder(const BlockRecord& record) {
+    if (IsSameFolder(record.oldPath, record.newPath)) return true;
+    if (!m_identityOf) return false;
+    const auto source = IdentityOf(GetFolderPart(record.oldPath)), target = IdentityOf(GetFolderPart(record.newPath));
+    if (!source || !target) return std::nullopt;
+    return *source == *target;
+  }
+
+  std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
+    auto found = m_known.find(folder);
+    if (found == m_known.end()) found = m_known.emplace(folder, m_identityOf(folder)).first;
+    if (!found->second) m_unknown = folder;
+    return found->second;
+  }
+
+  const FolderIdentityOf& m_identityOf;
+  std::map<std::string, std::optional<FolderIdentity>> m_known;
+  std::string m_unknown;
+};
 
 // Whether a message would land on another of the block, before or after that one has gone.
-bool Overlaps(const BlockRecords& records) {
+bool Overlaps(const BlockRecords& records, const std::vector<bool>& staying) {
   std::set<int64_t> taken;
-  for (const BlockRecord& record : records) {
-    if (StaysInFolder(record)) taken.insert(record.oldNumber);
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (staying[i]) taken.insert(records[i].oldNumber);
   }
   for (const BlockRecord& record : records) {
     if (!taken.insert(record.newNumber).second) return true;
@@ -84,11 +122,14 @@ std::optional<std::string> NumberBlock(BlockRecords& records, const BlockTarget&
   ApplyMode(records, target);
   for (BlockRecord& record : records) record.newPath = NewPath(record, target);
 
-  if (target.mode == NumberingMode::kNoChange && std::ranges::any_of(records, StaysInFolder))
+  FolderMatch match(target.identityOf);
+  const std::optional<std::vector<bool>> staying = match.Staying(records);
+  if (!staying) return "Cannot access " + match.Unknown();
+  if (target.mode == NumberingMode::kNoChange && std::ranges::find(*staying, true) != staying->end())
     return "Cannot move or copy the same messages to the same folder";
   const int highest = target.exporting ? kHighestExportNumber : kHighestMessageNumber;
   if (!records.empty() && (records.front().newNumber < 0 || records.back().newNumber > highest))
     return Format("Message numbers must be between 0 and %d", highest);
-  if (Overlaps(records)) return "Message numbers overlap, cannot perform Block operation";
+  if (Overlaps(records, *staying)) return "Message numbers overlap, cannot perform Block operation";
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // A block of numbered messages: its form on the clipboard, and the rules by which it gets new numbers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/bytes.h"
@@ -25,11 +26,17 @@ BlockRecords BuildRecords(std::span<const std::string> paths);
 // In the order of the dialog's buttons.
 enum class NumberingMode { kCompress, kRenumber, kNoChange };
 
+// The same for every spelling of one folder; nothing when the folder cannot be opened.
+using FolderIdentity = std::pair<uint32_t, uint64_t>;
+using FolderIdentityOf = std::function<std::optional<FolderIdentity>(const std::string& folder)>;
+
 struct BlockTarget {
   std::string folder;
   NumberingMode mode = NumberingMode::kNoChange;
   int firstNumber = 0;
   bool exporting = false;  // as graphics-machine messages
+  // Without it, folders whose texts differ count as two.
+  FolderIdentityOf identityOf;
 };
 
 // Gives the records their new numbers and paths. Answers with the text for the operator when the block cannot go there.

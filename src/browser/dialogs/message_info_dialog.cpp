@@ -17,6 +17,12 @@ void CMessageInfoDialog::OnInitDialog() {
   SetItemText(IDC_INFO_KEY_WORDS, info.keyWords);
   SetItemText(IDC_SNAP_FRAME, std::to_string(info.snapFrame));
   SetChecked(IDC_SNAP_ENABLED, info.snapEnabled);
+  if (info.understood) return;
+  // A newer writer's tag would be lost to one with empty texts.
+  m_readOnly = true;
+  for (const int id : {IDC_DESCRIPTION, IDC_INFO_KEY_WORDS, IDC_SNAP_FRAME, IDC_SET_FROM_TIMELINE, IDC_SNAP_ENABLED})
+    EnableItem(id, false);
+  ShowMessage("Cannot change message information of an unknown version");
 }
 
 void CMessageInfoDialog::OnSetFromTimeline() {
@@ -25,6 +31,7 @@ void CMessageInfoDialog::OnSetFromTimeline() {
 
 // After a failure the dialog stays, so that what the operator has typed is not lost.
 void CMessageInfoDialog::OnOK() {
+  if (m_readOnly) return CDialog::OnOK();
   const std::optional<int> frame = ReadFrameNumber();
   if (!frame) return;
   const MessageInfo info{.keyWords = GetItemText(IDC_INFO_KEY_WORDS),

@@ -16,4 +16,5 @@ class CMessageInfoDialog final : public CDialog {
 
   const std::string m_path;
   const CTamsoApplication& m_host;
+  bool m_readOnly = false;  // the tag is of a version that we cannot write back
 };

@@ -167,6 +167,7 @@ std::optional<std::string> ImportSequence(const ImageSequence& sequence, const s
   const std::string mattePath = *GetMatteFileName(clipPath, false);
   // Frames of an import that did not finish are kept only where they take no clip's place.
   const bool replacesAClip = PathExists(clipPath);
+  const std::optional<FileStatus> formerMatte = GetFileStatus(mattePath);
   Drafts drafts;
   bool matteMayGo = false, clipMayGo = false, clipTakesName = false, clipHasName = false;
   // The clip takes its name before the matte does, so that a clip is never shown with a matte that is not its own.
@@ -186,7 +187,13 @@ std::optional<std::string> ImportSequence(const ImageSequence& sequence, const s
   if (!clipMayGo) return "Failure creating avi file";
   std::optional<std::string> failure = drafts.failure;
   if (clipTakesName && !clipHasName) failure = failure.value_or("Failure creating avi file");
-  if (clipHasName && !matteHasName && !EnsureFileGone(mattePath))
-    failure = failure.value_or("Failure removing old matte.avi file");
+  if (clipHasName && !matteHasName) {
+    // A new matte that could not take its name leaves the old one to whoever holds it. An old matte goes only as it was
+    // when the import began: a matte that someone saved meanwhile is theirs.
+    if (drafts.matteIsWhole)
+      failure = failure.value_or("Failure creating matte.avi file");
+    else if (WasWrittenSince(mattePath, formerMatte) || !EnsureFileGone(mattePath))
+      failure = failure.value_or("Failure removing old matte.avi file");
+  }
   return failure;
 }

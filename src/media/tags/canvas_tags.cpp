@@ -34,11 +34,14 @@ std::set<long> ChooseFrames(const CTamsoCanvas& canvas, const CTamsoScene& scene
 constexpr ClaimedScratchFile::Names kThumbnailFile{kRenderedThumbnailClaimFormat, fixed_path::kRenderedThumbnail,
                                                    fixed_path::kSpareRenderedThumbnail};
 
+// A save that failed may have left part of a picture, and a tag with fewer pictures would hide the message's own: none
+// is written.
 std::optional<Bytes> RenderThumbnail(const CTamsoScene& scene) {
   const auto image = scene.BackgroundImage();
   const ClaimedScratchFile file(kThumbnailFile);
   if (!image || !file.IsOurs()) return std::nullopt;
-  image->Save(file.Path(), R"(scale="100x75" align="4")");
+  if (!image->Save(file.Path(), R"(scale="100x75" align="4")"))
+    throw std::runtime_error("Cannot write to " + file.Path());
   return ReadWholeFile(file.Path(), MessageThumbnails::kMostBytes);
 }
 

@@ -14,16 +14,19 @@ TagId ReadId(ByteReader& reader) {
   return id;
 }
 
-// The version word alone cannot tell the layouts apart, since an older tag's length may begin with the same two bytes.
-// The layout is the one whose length ends at the trailer.
+// The version word alone cannot tell the layouts apart, since an older tag's length may begin with the same two bytes,
+// and another writer may fill the reserved bytes. The layout is the one whose length ends at the trailer; where both
+// do, the version word 1 says the current one.
 std::optional<uint64_t> FindPayloadStart(const FileTag& tag, ByteReader header) {
   const uint64_t room = tag.TrailerStart() - tag.start;
-  if (uint64_t{ByteReader(header).Little<uint32_t>()} + kOlderHeaderSize == room) return tag.start + kOlderHeaderSize;
+  const bool olderFits = uint64_t{ByteReader(header).Little<uint32_t>()} + kOlderHeaderSize == room;
 
   const auto version = header.Little<uint16_t>();
   header.Skip(kReservedSize);
-  if (version != kVersion || uint64_t{header.Little<uint32_t>()} + kHeaderSize != room) return std::nullopt;
-  return tag.start + kHeaderSize;
+  const bool currentFits = uint64_t{header.Little<uint32_t>()} + kHeaderSize == room;
+  if (version == kVersion && currentFits) return tag.start + kHeaderSize;
+  if (olderFits) return tag.start + kOlderHeaderSize;
+  return std::nullopt;
 }
 
 }  // namespace

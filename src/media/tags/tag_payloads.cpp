@@ -29,7 +29,7 @@ uint32_t ReadContentFlags(TagChain& chain) {
 MessageInfo ParseMessageInfo(ByteSpan payload) {
   ByteReader reader(payload);
   const auto version = reader.Little<uint16_t>();
-  if (version != kInfoWithoutSnap && version != kInfoWithSnap) return {};
+  if (version != kInfoWithoutSnap && version != kInfoWithSnap) return {.understood = false};
 
   MessageInfo info;
   info.keyWords = reader.ZeroTerminated();
@@ -80,8 +80,10 @@ Bytes BuildMessageInfoPayload(const MessageInfo& info) {
 }
 
 std::optional<MessageInfo> ReadMessageInfo(TagChain& chain) {
-  const std::optional<Bytes> payload = chain.ReadPayload(kMessageInfoTag, kLongestInfo);
+  const std::optional<Bytes> payload = chain.ReadPayload(kMessageInfoTag, kLongestInfo + 1);
   if (!payload) return std::nullopt;
+  // Texts that are read only in part would be written back cut.
+  if (payload->size() > kLongestInfo) return MessageInfo{.understood = false};
   return ParseMessageInfo(*payload);
 }
 

@@ -17,6 +17,8 @@ struct MessageInfo {
   std::string description;
   int snapFrame = 0;
   bool snapEnabled = false;
+  // False for a tag of a version that we do not know: it is there, but tells nothing, and must not be rewritten.
+  bool understood = true;
 
   bool operator==(const MessageInfo&) const = default;
 };

@@ -1,7 +1,5 @@
 #include "media/util/folders.h"
 
-#include <array>
-
 #include "framework/file.h"
 #include "framework/text.h"
 
@@ -22,16 +20,6 @@ bool EnsureFolder(const std::string& folder) {
   if (CreateDirectory(folder.c_str(), nullptr)) return true;
   const std::optional<FileStatus> status = GetFileStatus(folder);
   return status && status->IsFolder();
-}
-
-// The same for every path that leads to the folder.
-std::optional<std::array<DWORD, 3>> FolderIdentity(const std::string& folder) {
-  const UniqueHandle handle(
-      NullIfInvalid(CreateFile(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
-  return std::array{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 }  // namespace
@@ -59,10 +47,10 @@ std::optional<std::string> LongPathFromShort(const std::string& path) {
 }
 
 bool IsLinkToFolderAbove(const std::string& folder, const FileStatus& status) {
-  const auto target = status.IsLink() ? FolderIdentity(folder) : std::nullopt;
+  const auto target = status.IsLink() ? GetFileIdentity(folder) : std::nullopt;
   if (!target) return false;
   for (size_t end = folder.find_first_of("\\/"); end != kNone; end = folder.find_first_of("\\/", end + 1)) {
-    if (FolderIdentity(folder.substr(0, end + 1)) == target) return true;
+    if (GetFileIdentity(folder.substr(0, end + 1)) == target) return true;
   }
   return false;
 }

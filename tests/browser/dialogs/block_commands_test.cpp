@@ -1,5 +1,7 @@
+#include "browser/dialogs/message_block.h"
 #include "framework/clipboard.h"
 #include "framework/file.h"
+#include "framework/scope.h"
 #include "framework/text.h"
 #include "media/tags/file_tags.h"
 #include "resources/names.h"
@@ -47,6 +49,12 @@ class BlockCommands : public ModuleTest {
   }
 
   static bool HasBlock() { return Clipboard::Offers(ClipboardFormat(clipboard_format::kBlock)); }
+
+  // As another program may have put it, in any spelling of the paths.
+  void PutBlock(const std::vector<std::string>& paths) {
+    Clipboard clipboard(nullptr);
+    ASSERT_TRUE(clipboard.Empty() && clipboard.Put(ClipboardFormat(clipboard_format::kBlock), BuildBlockData(paths)));
+  }
 };
 
 }  // namespace
@@ -147,4 +155,44 @@ TEST_F(BlockCommands, EndWhenTheBrowserIsClosedUnderThem) {
   host.Start([this] { host.CloseFrames(); });
   ui::WaitUntilIdle();
   EXPECT_EQ(Holdings("To\\"), "20=old");
+}
+
+// The block's paths name the folder shown in another way: each of its messages would land on another of them.
+TEST_F(BlockCommands, KnowTheFolderHoweverTheBlockSpellsIt) {
+  const std::string shown = folder / "Messages of the day";
+  for (const int number : {5, 6, 7})
+    WriteMessage(Format("Messages of the day\\%08d.tms", number), standin::TitleScene(Format("m%d", number)));
+  // A second drive that leads to the same folder, as a mapped share would.
+  folder.Run("ln -s \"$PWD/Messages of the day\" \"$BRINDLECOVE_DRIVE_C/../dosdevices/q:\"");
+  const ScopeExit unmap([this] { folder.Run("rm \"$BRINDLECOVE_DRIVE_C/../dosdevices/q:\""); });
+  char shortFolder[MAX_PATH];
+  ASSERT_TRUE(GetShortPathName(shown.c_str(), shortFolder, MAX_PATH));
+  ASSERT_NE(shortFolder, shown);
+  std::string slashes = shown;
+  std::ranges::replace(slashes, '\\', '/');
+  const std::map<std::string, Bytes> before = folder.Files();
+  OpenBrowser(shown);
+
+  const std::string overlap = "Message numbers overlap, cannot perform Block operation";
+  const std::pair<std::string, std::string> cases[] = {
+      {slashes + '/', overlap},
+      {R"(Q:\)", overlap},
+      {std::string(shortFolder) + '\\', overlap},
+      {shown + R"(\Gone\)", "Cannot access " + shown + R"(\Gone\)"},
+  };
+  for (const auto& [spelling, refusal] : cases) {
+    PutBlock({spelling + "00000005.tms", spelling + "00000006.tms", spelling + "00000007.tms"});
+    const HWND move = Begin("Block Move", IDC_COMPRESS, "6");
+    ui::Click(move, IDOK);
+    EXPECT_EQ(ui::AnswerMessageBox(), refusal) << spelling;
+    ui::Click(move, IDC_NO_CHANGE);
+    ui::Click(move, IDOK);
+    if (refusal == overlap)
+      EXPECT_EQ(ui::AnswerMessageBox(), "Cannot move or copy the same messages to the same folder") << spelling;
+    else
+      EXPECT_EQ(ui::AnswerMessageBox(), refusal) << spelling;
+    ui::Click(move, IDCANCEL);
+    ui::WaitUntilIdle();
+    EXPECT_EQ(folder.Files(), before) << spelling;
+  }
 }

@@ -1,5 +1,6 @@
 #include "framework/file.h"
 #include "media/tags/file_tags.h"
+#include "resources/names.h"
 #include "resources/resource.h"
 #include "tests/support/operator/module_test.h"
 #include "tests/support/pictures/pictures.h"
@@ -40,6 +41,28 @@ TEST_F(CanvasCommands, UpdateThumbnailsPassesOverWhatTheHostCannotOpen) {
   EXPECT_EQ(ReadMessageThumbnails(folder / ".0002").jpegs.size(), 1u);
   EXPECT_EQ(AsText(ReadBytes(folder / "a.tms")), "damaged");
   EXPECT_THAT(host.Calls("Application.ReadOrrelan"), testing::SizeIs(1));
+}
+
+// As on a full disk: each picture that the host saves is cut short, and the host says so.
+TEST_F(CanvasCommands, UpdateThumbnailsKeepsTheMessageAsItWasWhenTheHostCannotSave) {
+  const std::string message = WriteMessage("b.tms", standin::TitleScene("Moving", 30));
+  OpenBrowser();
+  List().Choose({"b.tms"}, "Update Thumbnails");
+  ui::WaitUntilIdle();
+  const MessageThumbnails good = ReadMessageThumbnails(message);
+  ASSERT_EQ(good.jpegs.size(), 4u);
+  const auto before = folder.Files();
+
+  host.FillDisk();
+  host.ClearCalls();
+  List().Choose({"b.tms"}, "Update Thumbnails");
+  EXPECT_EQ(ui::AnswerMessageBox(), std::string("Cannot write to ") + fixed_path::kRenderedThumbnail);
+  ui::WaitUntilIdle();
+  EXPECT_THAT(host.Calls("Image.Save"), testing::SizeIs(1));
+  EXPECT_EQ(folder.Files(), before);
+  EXPECT_EQ(ReadMessageThumbnails(message).jpegs, good.jpegs);
+  EXPECT_FALSE(PathExists(fixed_path::kRenderedThumbnail));
+  EXPECT_EQ(host.StageOf()->frame, 0);
 }
 
 TEST_F(CanvasCommands, SaveCanvasAsAHostMessage) {

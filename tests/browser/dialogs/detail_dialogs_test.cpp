@@ -65,6 +65,28 @@ TEST_F(DetailDialogs, InfoAndThumbnailsLeaveEachOtherAndTheHostsTagsAlone) {
   EXPECT_EQ(standin::LoadMessage(path).description, "News");
 }
 
+// A newer writer's tag, and an older one of ours that it superseded.
+TEST_F(DetailDialogs, InfoOfAnUnknownVersionIsShownButNeverWritten) {
+  const std::string path = WriteMessage("news.tms");
+  ASSERT_TRUE(WriteMessageInfoTag(path, {"key", "old", 7, true}));
+  ASSERT_TRUE(AppendFileTag(path, kMessageInfoTag, Hex("03 00 6B 00 64 00 45 37 00 00 00")));
+  const auto before = folder.Files();
+  OpenBrowser();
+  List().Choose({"news.tms"}, "Message Info...");
+  ui::Await("the message box", [] { return ui::FindMessageBox() != nullptr; });
+  ui::Screenshot("message_info_refusal");
+  EXPECT_EQ(ui::AnswerMessageBox(), "Cannot change message information of an unknown version");
+  const HWND dialog = ui::WaitForWindow("Message Information");
+  for (const int id : {IDC_DESCRIPTION, IDC_INFO_KEY_WORDS, IDC_SNAP_FRAME, IDC_SET_FROM_TIMELINE, IDC_SNAP_ENABLED})
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
+  EXPECT_EQ(ui::Text(dialog, IDC_DESCRIPTION), "");
+  ui::Screenshot("message_info_unknown", dialog);
+  ui::Click(dialog, IDOK);
+  ui::WaitUntilIdle();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(folder.Files(), before);
+}
+
 TEST_F(DetailDialogs, InfoStaysOpenAndChangesNothingWhenItCannotBeWritten) {
   const std::string path = WriteMessage("news.tms");
   ASSERT_TRUE(WriteMessageInfoTag(path, {"key", "old"}));

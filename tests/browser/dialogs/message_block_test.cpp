@@ -47,6 +47,26 @@ TEST(MessageBlock, IsNumberedOrRefused) {
   EXPECT_EQ(Outcome({}, {"D:", kRenumber}), "");
 }
 
+TEST(MessageBlock, StaysInAFolderThatIsSpeltAnotherWay) {
+  // D: leads to the folder C:\A, and the folder C:\Gone cannot be opened.
+  const FolderIdentityOf identityOf = [](const std::string& folder) -> std::optional<FolderIdentity> {
+    if (folder == R"(C:\Gone\)") return std::nullopt;
+    return FolderIdentity(1, folder == R"(C:\B\)" ? 2 : 1);
+  };
+  const Paths block{"C:/A/00000005.tms", R"(D:\00000006.tms)", R"(C:\A\00000007.tms)"};
+  const std::pair<BlockTarget, std::string> cases[] = {
+      {{R"(C:\A)", kCompress, 6, false, identityOf}, kOverlap},
+      {{R"(C:\A)", kNoChange, 0, false, identityOf}, "Cannot move or copy the same messages to the same folder"},
+      {{R"(C:\A)", kCompress, 8, false, identityOf}, R"(C:\A\00000008.tms C:\A\00000009.tms C:\A\00000010.tms)"},
+      {{R"(C:\B)", kCompress, 6, false, identityOf}, R"(C:\B\00000006.tms C:\B\00000007.tms C:\B\00000008.tms)"},
+      {{R"(C:\Gone)", kCompress, 6, false, identityOf}, R"(Cannot access C:\Gone\)"},
+  };
+  for (const auto& [target, outcome] : cases) EXPECT_EQ(Outcome(block, target), outcome) << target.folder;
+  EXPECT_EQ(Outcome({R"(C:\Gone\00000005.tms)"}, {R"(C:\B)", kCompress, 5, false, identityOf}),
+            R"(Cannot access C:\Gone\)");
+  EXPECT_EQ(Outcome({R"(c:\gone\00000005.tms)"}, {R"(C:\Gone)", kCompress, 5, false, identityOf}), kOverlap);
+}
+
 TEST(MessageBlock, IsReadWithinItsSize) {
   EXPECT_EQ(AsText(BuildBlockData(Paths{"1.tms", "2.tms"})), "1.tms\0002.tms\0\0"sv);
   const std::pair<std::string_view, std::optional<Paths>> cases[] = {

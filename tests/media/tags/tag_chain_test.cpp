@@ -92,6 +92,22 @@ TEST(Tags, OfTheOlderLayoutAreReadAndRemovedWhateverTheirLength) {
   }
 }
 
+// Another writer may fill the reserved bytes. With the first of them 1, a payload of 65,525 bytes would also fit as an
+// older tag whose length begins with the version word.
+TEST(Tags, OfTheCurrentLayoutAreReadAsSuchWhereTheOlderOneFitsToo) {
+  for (const uint8_t reserved : {1, 2}) {
+    const uint32_t length = reserved * 65536u - 11;
+    Bytes payload(length);
+    for (uint32_t i = 0; i < length; ++i) payload[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    ByteWriter file;
+    file.Append(Hex("AA" + kInfoId)).Little<uint16_t>(1).Little<uint8_t>(reserved).Append(Bytes(9, 0));
+    file.Little<uint32_t>(length).Append(payload).Append(Hex("01 00 00 00" + kMarker));
+    const Bytes bytes = file.Take();
+    EXPECT_EQ(PayloadOf(bytes, kMessageInfoTag), payload) << int{reserved};
+    EXPECT_EQ(Without(bytes, kMessageInfoTag), Hex("AA")) << int{reserved};
+  }
+}
+
 TEST(Tags, ThatAreDamagedAreNotFound) {
   for (const char* rest : {"FF FF FF FF 07 00 00 00 00", "01 00 00 00 07 35 00 00 00", "01 00 00 00 07 FF FF FF FF"}) {
     const Bytes file = Hex(kInfoId + kVersion + rest + kMarker);
@@ -173,13 +189,21 @@ TEST(MessageSummary, TakesTheNewestTagsInOneRead) {
 
 TEST(MessageInfo, OfOtherVersionsOrWithoutItsZeros) {
   const std::pair<const char*, MessageInfo> cases[] = {
-      {"01 00 6B 00 64 00 45 37 00", {"k", "d"}}, {"02 00 6B", {"k"}}, {"03 00 6B 00 64 00", {}}};
-  for (const auto& [payload, info] : cases) {
-    const Bytes file = Message({{kMessageInfoTag, Hex(payload)}});
+      {"01 00 6B 00 64 00 45 37 00", {"k", "d"}}, {"02 00 6B", {"k"}}, {"03 00 6B 00 64 00", {.understood = false}}};
+  const auto infoOf = [](const Bytes& payload) {
+    const Bytes file = Message({{kMessageInfoTag, payload}});
     MemorySource source(file);
     TagChain chain(source);
-    EXPECT_EQ(ReadMessageInfo(chain), info) << payload;
-  }
+    return ReadMessageInfo(chain);
+  };
+  for (const auto& [payload, info] : cases) EXPECT_EQ(infoOf(Hex(payload)), info) << payload;
+
+  Bytes longest = Hex("02 00");
+  longest.resize((1 << 20) - 3, 'k');
+  longest.resize((1 << 20), 0);
+  EXPECT_EQ(infoOf(longest)->keyWords.size(), (1u << 20) - 5);
+  longest.insert(longest.begin() + 2, 'k');
+  EXPECT_EQ(infoOf(longest), (MessageInfo{.understood = false}));
 }
 
 TEST(MessageThumbnails, StayWithinTheirPayload) {

@@ -299,6 +299,90 @@ TEST_F(PreviewTest, AnImportThatIsEndedKeepsTheClipThatItWasToReplace) {
   EXPECT_FALSE(HasDrafts());
 }
 
+// Does something once on the host's thread, in whatever loop it is, when one of its windows is given a text that
+// begins so: the import shows each number before it reads that file.
+class WhenTextIsShown {
+ public:
+  WhenTextIsShown(standin::Host& host, std::string start, std::function<void()> act)
+      : m_host(host), m_start(std::move(start)), m_act(std::move(act)) {
+    s_current = this;
+    m_hook = host.Run([] { return SetWindowsHookEx(WH_CALLWNDPROC, OnCall, nullptr, GetCurrentThreadId()); });
+  }
+  WhenTextIsShown(const WhenTextIsShown&) = delete;
+  WhenTextIsShown& operator=(const WhenTextIsShown&) = delete;
+  ~WhenTextIsShown() {
+    m_host.Run([this] { UnhookWindowsHookEx(m_hook); });
+    s_current = nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK OnCall(int code, WPARAM sent, LPARAM call) {
+    const auto& message = *reinterpret_cast<const CWPSTRUCT*>(call);
+    if (code == HC_ACTION && message.message == WM_SETTEXT && s_current && s_current->m_act &&
+        std::string_view(reinterpret_cast<const char*>(message.lParam)).starts_with(s_current->m_start))
+      std::exchange(s_current->m_act, nullptr)();
+    return CallNextHookEx(nullptr, code, sent, call);
+  }
+
+  static inline WhenTextIsShown* s_current = nullptr;
+  standin::Host& m_host;
+  const std::string m_start;
+  std::function<void()> m_act;
+  HHOOK m_hook = nullptr;
+};
+
+// Whoever has the old matte open past the retries keeps it, and so does whoever saved it while the import ran: the
+// operator hears that the new clip came without its matte, or beside one that is not its own.
+TEST_F(PreviewTest, AnImportKeepsAMatteThatItCouldNotReplaceAndSaysSo) {
+  WriteClip(folder, "alpha.avi", kRaw32, {.frames = 1, .pixels = "r=90:g=0:b=0:a=100"});
+  WriteClip(folder, "opaque.avi", kRaw24, {.frames = 1});
+  RunFfmpeg(folder, "-i alpha.avi a01.tga");
+  RunFfmpeg(folder, "-i opaque.avi o01.tga");
+  folder.Run("cp a01.tga a02.tga && cp o01.tga o02.tga");
+  const std::string sources = folder.Run("md5sum *.tga alpha.avi opaque.avi");
+  PreviewNothing();
+  const struct {
+    const char* sequence;
+    bool savesMeanwhile;
+    const char* failure;
+  } cases[] = {
+      {"a", false, "Failure creating matte.avi file"},
+      {"a", true, "Failure creating matte.avi file"},
+      {"o", true, "Failure removing old matte.avi file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sequence << (c.savesMeanwhile ? ", saved meanwhile" : ", held open"));
+    WriteClip(folder, "out.avi", kJpeg);
+    const std::string matte = WriteClip(folder, "out.matte.avi", kJpeg);
+    std::string kept(AsText(ReadBytes(matte)));
+    // A player, an indexer or our own reader: it lets others rename and delete the file, but not replace it.
+    // The pane may still be reading the new clip's first frame, and that reader lets nobody write.
+    UniqueHandle other;
+    ASSERT_TRUE(WaitUntil([&] {
+      other.reset(NullIfInvalid(CreateFile(matte.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr)));
+      return other != nullptr;
+    }));
+    const auto save = [&] {
+      kept = "a matte saved while the import ran";
+      DWORD written = 0;
+      WriteFile(other.get(), kept.data(), static_cast<DWORD>(kept.size()), &written, nullptr);
+      SetEndOfFile(other.get());
+    };
+    const WhenTextIsShown second(host, "Importing frame 2 of", c.savesMeanwhile ? save : std::function<void()>());
+    Import(c.sequence + std::string("01.tga"), c.sequence + std::string("02.tga"));
+    Answer("Save As", "out");
+    ui::AnswerMessageBox(IDYES);
+    EXPECT_EQ(ui::AnswerMessageBox(), c.failure);
+    EXPECT_EQ(AsText(ReadBytes(matte)), kept);
+    EXPECT_EQ(ProbeClip(folder, "stream=codec_name,nb_frames", "out.avi"), "mjpeg,2");
+    EXPECT_EQ(folder.Run("md5sum *.tga alpha.avi opaque.avi"), sources);
+    EXPECT_FALSE(HasDrafts());
+  }
+  Close();
+}
+
 TEST_F(PreviewTest, ClosingTheBrowserEndsAPlayingClip) {
   const std::string clip = WriteClip(folder, "run.avi", kJpeg);
   Preview("run.avi");
