@@ -19,7 +19,8 @@ constexpr const char* kFfmpeg = "ffmpeg -v error -nostdin -threads 1 -filter_thr
 
 // Three ways to the same files, by turns, so that a change in the machine's load meets all three. Each run writes new
 // files into a folder of its own, since new files cost the system far more than files written over, and none is
-// deleted on the way, since deleting files that are still being saved lets the next writer off lightly.
+// deleted on the way, since deleting files that are still being saved lets the next writer off lightly. Each starts
+// once what the runs before it wrote is saved: the system holds back a writer while much is waiting to be saved.
 struct Times {
   double ours = 1e9, peer = 1e9, floor = 1e9;
 };
@@ -42,6 +43,7 @@ class Export : public ModuleTest {
     Times best;
     for (int round = 1; round <= kRounds; ++round) {
       const std::string peer = Format("peer%d", round);
+      Settle();
       best.peer = std::min(best.peer, bench::BestOf(1, [&] {
                              folder.Run("mkdir " + peer + " && " + kFfmpeg + peerInputs + " -rle 0 -start_number 0 " +
                                         peer + "/take%05d.tga");
@@ -72,6 +74,7 @@ class Export : public ModuleTest {
     const Bytes header = *TargaHeader(size, depth);
     Bytes file(header.size() + size.width * size.height * depth / 8);
     CreateDirectory((folder / into).c_str(), nullptr);
+    Settle();
     return bench::BestOf(1, [&] {
       GrabbedFrame grabbed;
       for (int frame = 0; frame < kFrames; ++frame) {
@@ -84,6 +87,8 @@ class Export : public ModuleTest {
     });
   }
 
+  void Settle() { folder.Run("sync"); }
+
   long RowsOf(const std::string& name) {
     return std::ranges::count_if(List().Names(), [&](const std::string& row) { return row.starts_with(name + "0"); });
   }
@@ -93,6 +98,7 @@ class Export : public ModuleTest {
     ui::Click(dialog, IDC_CLIP_EXPORT);
     const HWND question = ui::WaitForWindow("Save As");
     ui::ChooseComboItem(question, cmb1, "TGA Sequence (*.tga)");
+    Settle();
     const bench::Timer timer;
     ui::AnswerFileDialog(folder / name);
     ui::WaitUntilClosed(question);
