@@ -1,23 +1,13 @@
 #include "bench/measure.h"
 
-#include <windows.h>
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <thread>
 
 #include "framework/text.h"
 
 namespace bench {
 namespace {
-
-size_t ResidentBytes() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.WorkingSetSize;
-}
 
 void PrintRow(const std::string& what, const std::string& measured, const std::string& against,
               const std::string& againstMeasured, const std::string& ratio, double judged, double limit) {
@@ -44,18 +34,6 @@ std::pair<double, double> BestOfEach(int runs, const std::function<void()>& work
   for (int run = 1; run < runs; ++run)
     best = {std::min(best.first, BestOf(1, work)), std::min(best.second, BestOf(1, peer))};
   return best;
-}
-
-double PeakMemoryGrowth(const std::function<void()>& work) {
-  const size_t start = ResidentBytes();
-  size_t peak = start;
-  {
-    const std::jthread sampler([&peak](std::stop_token stop) {
-      for (; !stop.stop_requested(); Sleep(2)) peak = std::max(peak, ResidentBytes());
-    });
-    work();
-  }
-  return static_cast<double>(std::max(peak, ResidentBytes()) - start) / (1 << 20);
 }
 
 void ReportRatio(const std::string& what, double seconds, const std::string& against, double againstSeconds,

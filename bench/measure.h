@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/memory.h"
+
 namespace bench {
 
 class Timer {
@@ -23,8 +25,7 @@ double BestOf(int runs, const std::function<void()>& work);
 // The shortest run of each of two pieces of work, run by turns, so that a change in the machine's load meets both.
 std::pair<double, double> BestOfEach(int runs, const std::function<void()>& work, const std::function<void()>& peer);
 
-// How far the process's resident memory rose above its level at the start, in MiB.
-double PeakMemoryGrowth(const std::function<void()>& work);
+using ::PeakMemoryGrowth;
 
 // One row of the table. A limit of 0 shows the ratio without judging it.
 void ReportRatio(const std::string& what, double seconds, const std::string& against, double againstSeconds,

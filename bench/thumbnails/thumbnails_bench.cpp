@@ -105,6 +105,36 @@ TEST_F(Thumbnails, OfLargeJpegs) {
   bench::ReportRatio("The same files, coded progressively", progressive, "vipsthumbnail", progressivePeer, 0);
 }
 
+// The same picture under 20 names: a plasma of 6000 x 6000, coded as LZW strips and as plain BMP rows of 108 MB.
+TEST_F(Thumbnails, OfLargeTiffAndBmpFiles) {
+  constexpr int kCount = 20;
+  folder.Run("convert -limit thread 1 -seed 1 -size 1500x1500 plasma: -resize 400% -type TrueColor BMP3:first.bmp");
+  folder.Run("convert -limit thread 1 first.bmp -compress LZW first.tif");
+  for (const std::string kind : {"tif", "bmp"}) {
+    folder.Run("mkdir " + kind);
+    for (int i = 0; i < kCount; ++i)
+      folder.Run(Format("ln first.%s %s/%05d.%s", kind.c_str(), kind.c_str(), i, kind.c_str()));
+  }
+  Open();
+  struct Kind {
+    const char *extension, *name;
+    double limit;
+  };
+  for (const auto& [kind, what, limit] : {Kind{"tif", "TIFF", 1.5}, Kind{"bmp", "BMP", 1}}) {
+    double ours = 0;
+    const double memory = bench::PeakMemoryGrowth([&] { ours = Visit(kind, kCount); });
+    Visit("Empty", 0);
+    // One file to a run: its loader for BMP, ImageMagick's, runs out of pixel cache after a few large files.
+    const double peer = bench::BestOf(2, [&] {
+      folder.Run(
+          Format("for f in %s/*.%s; do VIPS_CONCURRENCY=1 vipsthumbnail -s 100x75 -o %%s.v.jpg $f; done", kind, kind));
+    });
+    bench::ReportRatio(Format("Thumbnails of %d %s files of 6000 x 6000", kCount, what), ours, "vipsthumbnail", peer,
+                       limit);
+    bench::ReportAmount(Format("The visit's memory, %s", what), memory, "MiB", 64);
+  }
+}
+
 TEST_F(Thumbnails, OfManyFiles) {
   Fill("Few", 1000, PlainJpeg(0x336699));
   Fill("Many", 5000, PlainJpeg(0x336699));

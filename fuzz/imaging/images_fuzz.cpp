@@ -1,22 +1,20 @@
 #include "media/imaging/image_ex.h"
 
-namespace {
-
-// Large pictures take no other paths than small ones; they only use up the fuzzer's time.
-bool IsLarge(ByteSpan file) {
-  MemorySource source(file);
-  imagekit::Size size;
-  imagekit::Attempt([&] { size = ProbeImage(imagekit::GetImageFileType(source), source, 0).size; });
-  const int64_t pixels = int64_t{size.width} * size.height;
-  return pixels > (1 << 18) && pixels <= int64_t{imagekit::kLargestBlock};
+// With the kit's limit lowered, a picture as large as the limit costs a fuzzer's run at most a second or so, so that
+// large pictures whose data does fill them are reached too, and every file that declares more than its data holds must
+// be refused before its picture is made.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  imagekit::SetLargestBlock(64 << 20);
+  return 0;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr imagekit::Size kBox{16, 12};
   const ByteSpan file(data, size);
   CISImageEx image;
-  if (!IsLarge(file) && image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
+  if (image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
+  // Above, a JPEG is decoded at a fraction of its size and a BMP, PNG or TIFF reduced as its rows come; here each is
+  // decoded whole.
+  image.LoadMemory(file);
   return 0;
 }

@@ -4,17 +4,18 @@
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
 #include "imagekit/palette.h"
-#include "imagekit/transform.h"
+#include "imagekit/rows.h"
 
 namespace imagekit {
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kShortestInfoHeader = 16;  // an OS/2 header may stop after the depth
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kLongestHeaders = 256;
 
-enum Compression : uint32_t { kPlain = 0, kRuns8 = 1, kRuns4 = 2, kBitFields = 3 };
+enum Compression : uint32_t { kPlain = 0, kRuns8 = 1, kRuns4 = 2, kBitFields = 3, kUnknown = UINT32_MAX };
 
 using ChannelMasks = std::array<uint32_t, 3>;
 constexpr ChannelMasks kMasks555 = {0x7C00, 0x03E0, 0x001F};
@@ -39,9 +40,15 @@ void ReadCoreFields(ByteReader& reader, Header& header) {
   header.depth = reader.Little<uint16_t>();
 }
 
-void ReadInfoFields(ByteReader& reader, Header& header) {
+// The fields past a shorter header's own length are zero.
+void ReadInfoFields(ByteReader& stored, Header& header) {
+  Require(header.headerSize >= kShortestInfoHeader);
+  Bytes fields(kInfoHeaderSize - sizeof header.headerSize);
+  std::ranges::copy(stored.Take(std::min(header.headerSize, kInfoHeaderSize) - sizeof header.headerSize),
+                    fields.begin());
+  ByteReader reader(fields);
   const int32_t width = reader.Little<int32_t>(), height = reader.Little<int32_t>();
-  Require(header.headerSize >= kInfoHeaderSize && height != INT32_MIN);
+  Require(height != INT32_MIN);
   header.size = {width, std::abs(height)};
   header.topDown = height < 0;
   reader.Skip(2);  // planes
@@ -51,7 +58,8 @@ void ReadInfoFields(ByteReader& reader, Header& header) {
   header.resolution.x = reader.Little<int32_t>();
   header.resolution.y = reader.Little<int32_t>();
   header.colorCount = reader.Little<uint32_t>();
-  reader.Skip(4);  // important colours
+  // Below its full length only an OS/2 header is this long, and its compression 3 is a fax coding.
+  if (header.headerSize < kInfoHeaderSize && header.compression == kBitFields) header.compression = kUnknown;
 }
 
 bool IsSupported(const Header& header) {
@@ -79,14 +87,22 @@ Header ReadHeader(ByteReader& reader) {
   return header;
 }
 
-Palette ReadColorTable(ByteReader& reader, const Header& header) {
-  const uint32_t count = header.colorCount || header.depth > 8 ? header.colorCount : 1u << header.depth;
-  const uint64_t entryBytes = header.headerSize == kCoreHeaderSize ? 3 : 4;
-  const ByteSpan table = reader.Take(count * entryBytes);
-  Require(reader.Ok());
+uint64_t ColorEntryBytes(const Header& header) { return header.headerSize == kCoreHeaderSize ? 3 : 4; }
+
+uint32_t ColorCount(const Header& header) {
+  return header.colorCount || header.depth > 8 ? header.colorCount : 1u << header.depth;
+}
+
+// The table lies in the source at `offset`. Entries beyond 256 are never reached.
+Palette ReadColorTable(ByteSource& source, uint64_t offset, const Header& header) {
+  const uint32_t count = ColorCount(header);
+  const uint64_t entryBytes = ColorEntryBytes(header);
+  Require(offset + count * entryBytes <= source.Size());
+  const std::optional<Bytes> table = source.ReadBlock(offset, std::min<uint64_t>(count, kFullPalette) * entryBytes);
+  Require(table.has_value());
   Palette palette;
-  for (size_t i = 0; i < table.size() && palette.size() < kFullPalette; i += entryBytes)
-    palette.push_back({table[i + 2], table[i + 1], table[i]});
+  for (size_t i = 0; i < table->size(); i += entryBytes)
+    palette.push_back({(*table)[i + 2], (*table)[i + 1], (*table)[i]});
   return palette;
 }
 
@@ -110,28 +126,47 @@ void DecodeRow(ByteSpan row, const Header& header, std::span<uint8_t> out) {
   }
 }
 
-Image ReadPlainRows(ByteReader& reader, const Header& header) {
+// Where the rows lie, and in which order the picture's rows come from them.
+struct RowsPlace {
+  uint64_t offset = 0;
+  bool topDown = false;
+
+  int PictureRow(int stored, int height) const { return topDown ? stored : height - 1 - stored; }
+};
+
+// Read a few at a time, from the file, never all at once.
+void ReadPlainRows(ByteSource& source, const Header& header, const RowsPlace& place, RowTarget& target) {
+  constexpr size_t kChunk = 1 << 20;
   const size_t stride = PaddedRowBytes(header.size.width, header.depth);
-  RequireBacking(reader, uint64_t{stride} * header.size.height);
-  Image image(header.size, header.depth <= 8 ? 8 : 24);
-  for (int y = 0; y < image.Height(); ++y) DecodeRow(reader.Take(stride), header, image.Row(y));
-  return image;
+  const int height = header.size.height, rowsAtOnce = static_cast<int>(std::max<size_t>(1, kChunk / stride));
+  Bytes chunk;
+  for (int first = 0; first < height; first += rowsAtOnce) {
+    const int count = std::min(rowsAtOnce, height - first);
+    chunk.resize(stride * count);
+    Require(source.ReadAt(place.offset + uint64_t{stride} * first, chunk));
+    for (int i = 0; i < count; ++i) {
+      const int y = place.PictureRow(first + i, height);
+      DecodeRow(ByteSpan(chunk).subspan(stride * i, stride), header, target.Row(y));
+      target.Done(y);
+    }
+  }
 }
 
-// Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped.
+// Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped. Each row is handed on once
+// the runs have left it.
 class RunDecoder {
  public:
-  RunDecoder(ByteReader& reader, const Header& header)
-      : m_reader(reader), m_depth(header.depth), m_image(header.size, 8) {}
+  RunDecoder(ByteReader& reader, const Header& header, const RowsPlace& place, RowTarget& target)
+      : m_reader(reader), m_depth(header.depth), m_size(header.size), m_place(place), m_target(target) {}
 
-  Image Decode() && {
-    while (m_y < m_image.Height()) {
+  void Decode() && {
+    StartRow();
+    while (m_y < m_size.height) {
       const uint8_t count = m_reader.Byte();
       const ByteSpan value = m_reader.Take(1);
       Require(m_reader.Ok());
       count ? Put(value, count) : Escape(value[0]);
     }
-    return std::move(m_image);
   }
 
  private:
@@ -139,9 +174,15 @@ class RunDecoder {
 
   void Escape(uint8_t code) {
     switch (code) {
-      case kEndOfRow: m_x = 0, ++m_y; break;
-      case kEndOfPicture: m_y = m_image.Height(); break;
-      case kJump: m_x += m_reader.Byte(), m_y += m_reader.Byte(); break;
+      case kEndOfRow: m_x = 0, MoveDown(1); break;
+      case kEndOfPicture: MoveDown(m_size.height - m_y); break;
+      case kJump: {
+        m_x += m_reader.Byte();
+        const int down = m_reader.Byte();
+        Require(m_reader.Ok());
+        MoveDown(std::min(down, m_size.height - m_y));
+        break;
+      }
       default: Put(m_reader.Take((code * m_depth + 15) / 16 * 2), code);
     }
   }
@@ -150,27 +191,99 @@ class RunDecoder {
   void Put(ByteSpan values, size_t count) {
     Require(m_reader.Ok());
     const size_t held = values.size() * 8 / m_depth;
-    for (size_t i = 0; i < count && m_x < m_image.Width(); ++i)
-      m_image.Row(m_y)[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
+    for (size_t i = 0; i < count && m_x < m_size.width; ++i)
+      m_row[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
+  }
+
+  void StartRow() {
+    if (m_y >= m_size.height) return;
+    m_row = m_target.Row(m_place.PictureRow(m_y, m_size.height));
+    std::ranges::fill(m_row, 0);
+  }
+
+  void MoveDown(int rows) {
+    for (int i = 0; i < rows; ++i) {
+      m_target.Done(m_place.PictureRow(m_y++, m_size.height));
+      StartRow();
+    }
   }
 
   ByteReader& m_reader;
   int m_depth;
-  Image m_image;
+  Size m_size;
+  RowsPlace m_place;
+  RowTarget& m_target;
+  std::span<uint8_t> m_row;
   int64_t m_x = 0;
   int m_y = 0;
 };
 
-// Without an offset the rows follow the colour table.
-Image ReadDIB(ByteReader& reader, uint32_t rowsOffset) {
+// Runs of 255 pixels and the ends of rows pack any picture, and its end leaves the rest at index 0, as other readers
+// leave it. So the runs are followed first, without making pixels: data that stops short fails here, and so does a
+// picture that ends before its first row is done, which holds nothing worth its size.
+void RequireRunsToFill(ByteReader reader, const Header& header) {
+  constexpr uint8_t kEndOfRow = 0, kEndOfPicture = 1, kJump = 2;
+  int64_t y = 0;
+  while (y < header.size.height) {
+    const uint8_t count = reader.Byte(), code = reader.Byte();
+    Require(reader.Ok());
+    if (count != 0) continue;
+    if (code == kEndOfPicture) {
+      Require(y > 0 || header.size.height == 1);
+      return;
+    }
+    if (code == kEndOfRow) {
+      ++y;
+    } else if (code == kJump) {
+      reader.Skip(1);
+      y += reader.Byte();
+    } else {
+      reader.Skip((code * header.depth + 15) / 16 * 2);
+    }
+  }
+  Require(reader.Ok());
+}
+
+Bytes ReadRest(ByteSource& source, uint64_t offset) {
+  Require(offset <= source.Size());
+  Require(source.Size() - offset <= LargestBlock(), kNoMemory);
+  std::optional<Bytes> rest = source.ReadBlock(offset, source.Size() - offset);
+  Require(rest.has_value());
+  return std::move(*rest);
+}
+
+bool IsRunCoded(const Header& header) { return header.compression == kRuns8 || header.compression == kRuns4; }
+
+// The header lies at `start`. Without an offset the rows follow the colour table.
+void DecodeDIB(ByteSource& source, uint64_t start, uint32_t rowsOffset, RowTarget& target) {
+  Require(start <= source.Size());
+  uint8_t size[4] = {};
+  Require(source.ReadAt(start, size));
+  const uint64_t headerBytes = std::max<uint64_t>(kLongestHeaders, ByteReader(size).Little<uint32_t>() + 12);
+  const std::optional<Bytes> headers = source.ReadBlock(start, std::min(headerBytes, source.Size() - start));
+  Require(headers.has_value());
+  ByteReader reader(*headers);
   const Header header = ReadHeader(reader);
-  Palette palette = header.depth <= 8 || !rowsOffset ? ReadColorTable(reader, header) : Palette();
-  if (rowsOffset) reader.Seek(rowsOffset);
-  const bool runs = header.compression == kRuns8 || header.compression == kRuns4;
-  Image image = runs ? RunDecoder(reader, header).Decode() : ReadPlainRows(reader, header);
-  image.SetPalette(std::move(palette));
-  if (!header.topDown) FlipVertical(image);
-  return image;
+  const uint64_t tableAt = start + reader.Position();
+  const bool withTable = header.depth <= 8 || !rowsOffset;
+  Palette palette = withTable ? ReadColorTable(source, tableAt, header) : Palette();
+  const RowsPlace place{
+      rowsOffset ? rowsOffset : tableAt + (withTable ? ColorCount(header) * ColorEntryBytes(header) : 0),
+      header.topDown};
+
+  const Bytes runs = IsRunCoded(header) ? ReadRest(source, place.offset) : Bytes();
+  if (!IsRunCoded(header)) {
+    const uint64_t rowsBytes = uint64_t{PaddedRowBytes(header.size.width, header.depth)} * header.size.height;
+    Require(place.offset <= source.Size() && rowsBytes <= source.Size() - place.offset);
+  }
+  if (IsRunCoded(header)) RequireRunsToFill(ByteReader(runs), header);
+  target.Begin(header.size, header.depth <= 8 ? 8 : 24, std::move(palette));
+  if (IsRunCoded(header)) {
+    ByteReader runReader(runs);
+    RunDecoder(runReader, header, place, target).Decode();
+  } else {
+    ReadPlainRows(source, header, place, target);
+  }
 }
 
 // Gives the offset of the rows.
@@ -204,11 +317,16 @@ Dimensions GetBMPDimensions(ByteSource& source) {
   return {header.size, ColorKindOf(header.depth), header.resolution};
 }
 
-Image ReadBMP(ByteSource& source) {
-  const Bytes file = ReadAll(source);
-  ByteReader reader(file);
+void DecodeBMP(ByteSource& source, RowTarget& target) {
+  const Bytes start = ReadStart(source, kFileHeaderSize);
+  ByteReader reader(start);
   const uint32_t rowsOffset = ReadFileHeader(reader);
-  return ReadDIB(reader, rowsOffset);
+  Require(reader.Ok());
+  DecodeDIB(source, kFileHeaderSize, rowsOffset, target);
+}
+
+Image ReadBMP(ByteSource& source) {
+  return DecodeWhole([&](RowTarget& rows) { DecodeBMP(source, rows); });
 }
 
 Bytes WriteBMP(const Image& image, const ImageResolution& resolution) {
@@ -220,8 +338,8 @@ Bytes WriteBMP(const Image& image, const ImageResolution& resolution) {
 }
 
 Image DIBToRGB(ByteSpan dib) {
-  ByteReader reader(dib);
-  Image image = ReadDIB(reader, 0);
+  MemorySource source(dib);
+  Image image = DecodeWhole([&](RowTarget& rows) { DecodeDIB(source, 0, 0, rows); });
   return image.IsIndexed() ? ToRGB(image) : std::move(image);
 }
 

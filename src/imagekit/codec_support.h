@@ -16,8 +16,8 @@ inline Bytes ReadStart(ByteSource& source, uint64_t count) {
 }
 
 inline Bytes ReadAll(ByteSource& source) {
-  Require(source.Size() <= kLargestBlock, kNoMemory);
-  return ReadStart(source, kLargestBlock);
+  Require(source.Size() <= LargestBlock(), kNoMemory);
+  return ReadStart(source, LargestBlock());
 }
 
 // Fails before a picture is allocated that the rest of the file could not fill even at the coding's best ratio.
@@ -70,7 +70,7 @@ class MemoryFile final : public ByteSource {
 
   bool WriteAt(uint64_t offset, ByteSpan bytes) noexcept {
     const uint64_t end = std::max(Size(), offset + bytes.size());
-    if (end > 2 * kLargestBlock || Attempt([&] { m_bytes.resize(static_cast<size_t>(end)); }) != kOk) return false;
+    if (end > 2 * LargestBlock() || Attempt([&] { m_bytes.resize(static_cast<size_t>(end)); }) != kOk) return false;
     std::ranges::copy(bytes, m_bytes.data() + offset);
     return true;
   }

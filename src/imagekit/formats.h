@@ -1,9 +1,12 @@
 // The picture file formats. A reader gives the depth that suits the file: 8 bits with a palette for grey, two-level and
 // indexed files, else 24 bits, or 32 where noted. A writer gives the file's bytes and keeps the picture's depth as far
 // as the format can. JPEG has a header of its own, and so have the metafiles, which need Windows.
+//
+// The BMP, PNG and TIFF readers can also hand their rows to a RowTarget as they decode them, from the top or, where the
+// file keeps them so, from the bottom: BMP at 8 or 24 bits, PNG at 8 or 32, TIFF at 32.
 #pragma once
 
-#include "imagekit/image.h"
+#include "imagekit/rows.h"
 
 namespace imagekit {
 
@@ -38,6 +41,7 @@ struct Dimensions {
 
 Dimensions GetBMPDimensions(ByteSource& source);
 Image ReadBMP(ByteSource& source);
+void DecodeBMP(ByteSource& source, RowTarget& target);
 Bytes WriteBMP(const Image& image, const ImageResolution& resolution = {});
 
 // A packed device-independent bitmap: header, colour table and rows in either order, as a BMP file holds them.
@@ -51,11 +55,13 @@ Bytes WritePCX(const Image& image);
 // A grey file of more than 1 bit counts as true colour. Those files are read at 32 bits.
 Dimensions GetPNGDimensions(ByteSource& source);
 Image ReadPNG(ByteSource& source);
+void DecodePNG(ByteSource& source, RowTarget& target);
 Bytes WritePNG(const Image& image, const ImageResolution& resolution = {}, std::optional<double> gamma = {});
 
 // Every file is read at 32 bits, and none is written compressed.
 Dimensions GetTIFFDimensions(ByteSource& source, int page = 0);
 Image ReadTIFF(ByteSource& source, int page = 0);
+void DecodeTIFF(ByteSource& source, int page, RowTarget& target);
 Bytes WriteTIFF(const Image& image, const ImageResolution& resolution = {});
 
 // True-colour files are read at 32 bits. Alpha is read and written as it is.

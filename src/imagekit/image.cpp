@@ -1,6 +1,16 @@
 #include "imagekit/image.h"
 
+#include <atomic>
+
 namespace imagekit {
+namespace {
+
+std::atomic<size_t> g_largestBlock = kLargestBlock;
+
+}  // namespace
+
+size_t LargestBlock() noexcept { return g_largestBlock.load(std::memory_order_relaxed); }
+void SetLargestBlock(size_t limit) noexcept { g_largestBlock.store(limit, std::memory_order_relaxed); }
 
 size_t RowBytes(int width, int depth) {
   const bool known = depth == 1 || depth == 8 || depth == 24 || depth == 32;
@@ -11,7 +21,7 @@ size_t ImageBytes(Size size, int depth) {
   Require(size.width > 0 && size.height > 0 && size.FitsIn({kLongestSide, kLongestSide}), kNoMemory);
   const uint64_t bytes = uint64_t{RowBytes(size.width, depth)} * size.height;
   Require(bytes > 0, kBadArgument);
-  Require(bytes <= kLargestBlock, kNoMemory);
+  Require(bytes <= LargestBlock(), kNoMemory);
   return static_cast<size_t>(bytes);
 }
 

@@ -37,6 +37,10 @@ Status Attempt(Work&& work) {
 // No picture, file held whole or codec's work space is larger, whatever a header says: we share 2 GiB with the host.
 // It leaves room for 10,000 x 10,000 pixels of 24 bits.
 inline constexpr size_t kLargestBlock = 320 << 20;
+// The limit in force, kLargestBlock unless a fuzz target or a test has lowered it for the whole process, so as to meet
+// with small inputs what a large limit meets only with large ones.
+size_t LargestBlock() noexcept;
+void SetLargestBlock(size_t limit) noexcept;
 inline constexpr int kLongestSide = 65535;
 
 struct Size {

@@ -67,7 +67,7 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
     m_errors.emit_message = OnMessage;
     m_trap.Run([this] {
       jpeg_create_decompress(&m_state);
-      m_state.mem->max_memory_to_use = kLargestBlock;
+      m_state.mem->max_memory_to_use = LargestBlock();
       m_state.src = &m_input;
       m_state.progress = &m_progress;
       jpeg_read_header(&m_state, TRUE);
@@ -108,6 +108,18 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
                                   static_cast<int>(c.width_in_blocks), static_cast<int>(c.height_in_blocks)});
     }
     return frame;
+  }
+
+  // Every block of a scan that starts with the DC coefficients takes at least one bit of Huffman code; an arithmetic
+  // code may take less, and is taken at its word. The header has been read up to the first scan.
+  void RequireDataForBlocks() const {
+    const jpeg_decompress_struct& s = m_state;
+    if (s.arith_code || s.Ss != 0) return;
+    uint64_t blocks = 0;
+    for (const jpeg_component_info* c : std::span(s.cur_comp_info, s.comps_in_scan))
+      blocks += uint64_t{c->width_in_blocks} * c->height_in_blocks;
+    const uint64_t unread = m_ranOut ? 0 : m_size - m_position + m_input.bytes_in_buffer;
+    Require(blocks <= 8 * unread);
   }
 
   // Inks come as they are stored, four bytes a pixel.
@@ -235,6 +247,7 @@ Dimensions GetJPEGDimensions(ByteSource& source) {
 
 Image ReadJPEG(ByteSource& source, std::optional<Size> box) {
   Decoder decoder(source);
+  decoder.RequireDataForBlocks();
   const Size size = box ? decoder.ReduceTo(FitIntoBox(decoder.FullSize(), *box)) : decoder.FullSize();
   if (const std::optional<JpegFrame> frame = decoder.DcFrame()) {
     if (std::optional<Image> reduced = ReadDcScans(source, *frame)) return std::move(*reduced);

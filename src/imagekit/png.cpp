@@ -1,8 +1,11 @@
 #include <png.h>
 
+#include <array>
+
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
 #include "imagekit/palette.h"
+#include "imagekit/rows.h"
 
 namespace imagekit {
 namespace {
@@ -65,25 +68,85 @@ class Decoder {
             unit == PNG_RESOLUTION_METER ? ResolutionUnit::kMetre : ResolutionUnit::kNone};
   }
 
-  Image Decode() {
-    Require(uint64_t{png_get_rowbytes(m_png, m_info)} * GetSize().height <= kBestRatio * m_source.Size());
-    Image image = Colors() == ColorKind::kTrueColor ? Image(GetSize(), 32) : Image(GetSize(), 8, ReadPalette());
-    m_trap.Run([&] {
-      image.IsIndexed() ? png_set_packing(m_png) : AskForRgba();
-      const int passes = png_set_interlace_handling(m_png);
-      png_read_update_info(m_png, m_info);
-      Require(png_get_rowbytes(m_png, m_info) == image.Stride());
-      for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < image.Height(); ++y) png_read_row(m_png, image.Row(y).data(), nullptr);
-    });
-    return image;
+  void Decode(RowTarget& target) {
+    Require(uint64_t{png_get_rowbytes(m_png, m_info)} * GetSize().height <= kBestRatio * PictureDataSize());
+    const bool indexed = Colors() != ColorKind::kTrueColor;
+    target.Begin(GetSize(), indexed ? 8 : 32, indexed ? ReadPalette() : Palette());
+    const int passes = PrepareRows(indexed ? 1 : 4);
+    if (passes == 1 || target.KeepsRows()) return ReadPasses(passes, target);
+    // Each pass of an interlaced file fills a part of every row: a band of rows is made whole by reading the file
+    // again.
+    Image band({GetSize().width, std::max(1, static_cast<int>(kInterlacedBand / RowBytesAt(indexed)))},
+               indexed ? 8 : 32);
+    for (int first = 0; first < GetSize().height; first += band.Height()) {
+      Decoder again(m_source);
+      again.PrepareRows(indexed ? 1 : 4);
+      again.ReadBand(passes, first, band);
+      for (int y = first; y < std::min(first + band.Height(), GetSize().height); ++y) {
+        std::ranges::copy(band.Row(y - first), target.Row(y).begin());
+        target.Done(y);
+      }
+    }
   }
 
  private:
+  static constexpr size_t kInterlacedBand = 16 << 20;
+
+  size_t RowBytesAt(bool indexed) const { return static_cast<size_t>(GetSize().width) * (indexed ? 1 : 4); }
+
+  // Gives the number of passes.
+  int PrepareRows(size_t bytesPerPixel) {
+    int passes = 0;
+    m_trap.Run([&] {
+      bytesPerPixel == 1 ? png_set_packing(m_png) : AskForRgba();
+      passes = png_set_interlace_handling(m_png);
+      png_read_update_info(m_png, m_info);
+    });
+    Require(png_get_rowbytes(m_png, m_info) == bytesPerPixel * GetSize().width);
+    return passes;
+  }
+
+  void ReadPasses(int passes, RowTarget& target) {
+    for (int pass = 0; pass < passes; ++pass) {
+      const bool last = pass == passes - 1;
+      for (int y = 0; y < GetSize().height; ++y) {
+        const std::span<uint8_t> row = target.Row(y);
+        m_trap.Run([&] { png_read_row(m_png, row.data(), nullptr); });
+        if (last) target.Done(y);
+      }
+    }
+  }
+
+  // The rows outside the band go to a row of their own, which is thrown away.
+  void ReadBand(int passes, int first, Image& band) {
+    Bytes elsewhere(band.Stride());
+    m_trap.Run([&] {
+      for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < GetSize().height; ++y) {
+          const bool inside = y >= first && y < first + band.Height();
+          png_read_row(m_png, inside ? band.Row(y - first).data() : elsewhere.data(), nullptr);
+        }
+    });
+  }
+
   static void OnRead(png_structp png, png_bytep buffer, size_t count) {
     Decoder& self = *static_cast<Decoder*>(png_get_io_ptr(png));
     if (!self.m_source.ReadAt(self.m_position, {buffer, count})) self.m_trap.Spring();
     self.m_position += count;
+  }
+
+  // The chunks from the first of the picture's data on, which the library has just begun to read, are consecutive.
+  uint64_t PictureDataSize() const {
+    constexpr uint64_t kChunkFrame = 12;  // length, type and check
+    uint64_t total = 0;
+    for (uint64_t at = m_position - 8; at + kChunkFrame <= m_source.Size();) {
+      std::array<uint8_t, 8> start{};
+      if (!m_source.ReadAt(at, start) || AsText(std::span(start).last(4)) != "IDAT") break;
+      const uint64_t length = ByteReader(start).Big<uint32_t>();
+      total += std::min(length, m_source.Size() - at - kChunkFrame);
+      at += length + kChunkFrame;
+    }
+    return total;
   }
 
   void AskForRgba() {
@@ -131,7 +194,11 @@ Dimensions GetPNGDimensions(ByteSource& source) {
   return {decoder.GetSize(), decoder.Colors(), decoder.Resolution()};
 }
 
-Image ReadPNG(ByteSource& source) { return Decoder(source).Decode(); }
+void DecodePNG(ByteSource& source, RowTarget& target) { Decoder(source).Decode(target); }
+
+Image ReadPNG(ByteSource& source) {
+  return DecodeWhole([&](RowTarget& rows) { DecodePNG(source, rows); });
+}
 
 Bytes WritePNG(const Image& image, const ImageResolution& resolution, std::optional<double> gamma) {
   std::vector<png_color> palette;

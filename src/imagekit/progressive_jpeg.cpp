@@ -299,7 +299,7 @@ class Reader {
     }
     // Each block of a DC scan takes at least a bit.
     Require(blocks <= source.Size() * 8);
-    Require(blocks * sizeof(int16_t) <= kLargestBlock, kNoMemory);
+    Require(blocks * sizeof(int16_t) <= LargestBlock(), kNoMemory);
     for (const JpegComponent& component : frame.components) {
       m_planes.push_back({component, std::vector<int16_t>(static_cast<size_t>(component.blocksAcross) *
                                                           static_cast<size_t>(component.blocksDown))});

@@ -36,12 +36,6 @@ double Weight(Kernel kernel, double distance, double spread) {
   return 0;
 }
 
-// The run of source pixels that makes one result pixel, along one axis.
-struct Taps {
-  int first = 0;
-  std::vector<float> weights;
-};
-
 Taps TapsAround(double centre, double spread, int length, Kernel kernel) {
   const double reach = Radius(kernel) * spread;
   Taps taps{std::max(0, static_cast<int>(std::ceil(centre - reach)))};
@@ -106,6 +100,42 @@ Image ResizeWithFilter(const Image& image, Size size, Kernel kernel) {
     (hasAlpha ? FilterRow<4> : FilterRow<3>)(sums.data(), columns, result.Row(y).data());
   }
   return result;
+}
+
+void ReducingRows::Begin(Size size, int depth, Palette palette) {
+  Require(depth == 8 || depth == 24 || depth == 32, kBadArgument);
+  ImageBytes(size, depth);  // what the whole picture may not exceed, its reduction may not either
+  m_row = Image({size.width, 1}, depth, std::move(palette));
+  m_rgb.emplace(m_row);
+  m_result = Image(m_size, 24);
+  m_height = size.height;
+  m_columns = TapsForAxis(size.width, m_size.width, Kernel::kTriangle);
+  m_rows = TapsForAxis(size.height, m_size.height, Kernel::kTriangle);
+  m_rowsToCome.clear();
+  for (const Taps& taps : m_rows) m_rowsToCome.push_back(static_cast<int>(taps.weights.size()));
+}
+
+std::span<uint8_t> ReducingRows::Row(int) { return m_row.Row(0); }
+
+// The result rows that take row y are a run, since the taps of each begin and end no earlier than those before.
+void ReducingRows::Done(int y) {
+  Require(m_rgb && y >= 0 && y < m_height, kBadArgument);
+  const ByteSpan rgb = (*m_rgb)[0];
+  auto taker = std::ranges::partition_point(m_rows, [y](const Taps& taps) { return taps.End() <= y; });
+  for (; taker != m_rows.end() && taker->first <= y; ++taker) {
+    const int to = static_cast<int>(taker - m_rows.begin());
+    std::vector<float>& sums = m_sums[to];
+    if (sums.empty()) sums.resize(rgb.size());
+    if (const float weight = taker->weights[y - taker->first]; weight != 0) AddRow(rgb, weight, sums.data());
+    if (--m_rowsToCome[to] > 0) continue;
+    FilterRow<3>(sums.data(), m_columns, m_result.Row(to).data());
+    m_sums.erase(to);
+  }
+}
+
+Image ReducingRows::Take() && {
+  Require(!m_result.IsEmpty() && m_sums.empty() && std::ranges::all_of(m_rowsToCome, [](int n) { return n == 0; }));
+  return std::move(m_result);
 }
 
 Image ResizeNearest(const Image& image, Size size) {

@@ -1,7 +1,10 @@
 // When these reduce, their filters widen to the whole source area of a pixel, so thin lines fade and never break up.
 #pragma once
 
-#include "imagekit/image.h"
+#include <map>
+
+#include "imagekit/color.h"
+#include "imagekit/rows.h"
 
 namespace imagekit {
 
@@ -15,6 +18,39 @@ Image ResizeWithFilter(const Image& image, Size size, Kernel kernel);
 inline Image ResizeAreaAverage(const Image& image, Size size) { return ResizeWithFilter(image, size, Kernel::kBox); }
 inline Image ResizeBilinear(const Image& image, Size size) { return ResizeWithFilter(image, size, Kernel::kTriangle); }
 inline Image ResizeBicubic(const Image& image, Size size) { return ResizeWithFilter(image, size, Kernel::kCatmullRom); }
+
+// The run of source pixels that makes one result pixel, along one axis.
+struct Taps {
+  int first = 0;
+  std::vector<float> weights;
+
+  int End() const { return first + static_cast<int>(weights.size()); }
+};
+
+// ResizeBilinear of the rows as a reader decodes them, for pictures of 8, 24 and 32 bits. It holds the sums of the few
+// result rows that the rows so far reach, so its memory does not grow with the picture's height. Rows that come from
+// the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit.
+class ReducingRows final : public RowTarget {
+ public:
+  explicit ReducingRows(Size size) : m_size(size) {}
+
+  void Begin(Size size, int depth, Palette palette) override;
+  std::span<uint8_t> Row(int y) override;
+  void Done(int y) override;
+
+  // 24 bits. Fails unless every row came.
+  Image Take() &&;
+
+ private:
+  Size m_size;
+  int m_height = 0;
+  Image m_row;
+  std::optional<RgbRows> m_rgb;
+  std::vector<Taps> m_columns, m_rows;
+  std::vector<int> m_rowsToCome;  // of each result row
+  std::map<int, std::vector<float>> m_sums;
+  Image m_result;
+};
 
 // These keep the depth and the palette.
 Image ResizeNearest(const Image& image, Size size);  // not for 1 bit

@@ -4,10 +4,12 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
 #include "imagekit/palette.h"
+#include "imagekit/rows.h"
 
 namespace imagekit {
 namespace {
@@ -49,7 +51,7 @@ class TiffFile {
     const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
                                                                                    TIFFOpenOptionsFree);
     Require(options != nullptr, kNoMemory);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kLargestBlock);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), LargestBlock());
     const auto close = [](thandle_t) { return 0; };
     const auto size = [](thandle_t handle) -> toff_t { return Of(handle).m_source.Size(); };
     m_tiff.reset(TIFFClientOpenExt("", mode, this, Read, Write, Seek, close, size, nullptr, nullptr, options.get()));
@@ -100,6 +102,52 @@ ImageResolution ResolutionOf(const TiffFile& file) {
           unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER ? ResolutionUnit{unit} : ResolutionUnit::kNone};
 }
 
+// The most that a byte of each coding can give. A fax coding takes at least a bit a row, and JPEG a bit an 8 x 8 block
+// of any sample. The others are held to twice what the densest general coding gives (zstd's runs, about 33,000),
+// except two that may describe a flat picture of any size in a few bytes.
+std::optional<uint64_t> BestRatio(const TiffFile& file) {
+  const uint64_t samples = std::max<uint16_t>(file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL), 1);
+  switch (file.Get<uint16_t>(TIFFTAG_COMPRESSION)) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return 8 * static_cast<uint64_t>(TIFFScanlineSize64(file));
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG: return 8 * 64 * 2 * samples;
+    case COMPRESSION_JBIG:
+    case COMPRESSION_LERC: return std::nullopt;
+    default: return 1 << 16;
+  }
+}
+
+// What the strips or tiles give, against what their bytes in the file can hold. The data of an old-style JPEG may lie
+// anywhere in the file.
+void RequireDataForPicture(const TiffFile& file, uint64_t fileSize) {
+  const uint16_t compression = file.Get<uint16_t>(TIFFTAG_COMPRESSION);
+  Require(TIFFIsCODECConfigured(compression));
+  const std::optional<uint64_t> ratio = BestRatio(file);
+  if (!ratio) return;
+  const bool tiled = TIFFIsTiled(file);
+  const uint32_t count = tiled ? TIFFNumberOfTiles(file) : TIFFNumberOfStrips(file);
+  const uint32_t height = file.Get<uint32_t>(TIFFTAG_IMAGELENGTH);
+  const uint32_t rowsPerStrip = std::clamp<uint32_t>(file.Get<uint32_t>(TIFFTAG_ROWSPERSTRIP), 1, std::max(height, 1u));
+  const uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+  uint64_t given = 0, held = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t firstRow = stripsPerPlane ? i % stripsPerPlane * rowsPerStrip : 0;
+    given += tiled ? TIFFTileSize64(file) : TIFFVStripSize64(file, std::min(rowsPerStrip, height - firstRow));
+    const uint64_t offset = TIFFGetStrileOffset(file, i), bytes = TIFFGetStrileByteCount(file, i);
+    held += offset < fileSize ? std::min(bytes, fileSize - offset) : 0;
+  }
+  if (compression == COMPRESSION_OJPEG) held = fileSize;
+  Require(given / *ratio <= held);
+}
+
 // The library takes the first extra sample as alpha.
 bool HasAssociatedAlpha(const TiffFile& file) {
   uint16_t count = 0;
@@ -119,8 +167,7 @@ void KeepStoredColors(const TiffFile& file) {
 
 // Colours stored multiplied by their alpha are divided by it again, so that they look as every other format's do
 // once alpha is dropped. Where alpha is 0, any colour left over is as bright as it gets.
-void DivideByAlpha(Image& image) {
-  const std::span<uint8_t> pixels = image.Pixels();
+void DivideByAlpha(std::span<uint8_t> pixels) {
   for (size_t i = 0; i < pixels.size(); i += 4) {
     const uint32_t alpha = pixels[i + 3];
     if (alpha == kOpaque) continue;
@@ -130,6 +177,88 @@ void DivideByAlpha(Image& image) {
     }
   }
 }
+
+// The pixels of a page as the library converts them, in the order in which they are stored: a band of strips or tiles
+// at a time, or, where one strip alone would make too large a band, one row at a time through the library's own
+// conversion of a row. The library turns a band upright only within itself, so turning the page is left to the reader
+// of the rows.
+class ColorRows {
+ public:
+  explicit ColorRows(const TiffFile& file) : m_file(file) {
+    char message[1024] = "";
+    Require(TIFFRGBAImageOK(file, message) && TIFFRGBAImageBegin(&m_state, file, true, message));
+    m_begun = true;
+    m_state.req_orientation = m_state.orientation;
+    Require(GetSize().width > 0 && GetSize().height > 0 && GetSize().FitsIn({kLongestSide, kLongestSide}), kNoMemory);
+    const bool tiled = TIFFIsTiled(file);
+    const uint32_t unit = std::clamp<uint32_t>(file.Get<uint32_t>(tiled ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP), 1,
+                                               GetSize().height);
+    const uint64_t unitBytes = uint64_t{unit} * RowBytes();
+    m_byRow = unitBytes > kBandBytes && !tiled && m_state.isContig && m_state.photometric != PHOTOMETRIC_YCBCR;
+    const uint64_t bandRows = m_byRow ? 1 : unit * std::max<uint64_t>(1, kBandBytes / unitBytes);
+    m_bandHeight = static_cast<int>(std::min<uint64_t>(bandRows, GetSize().height));
+  }
+  ColorRows(const ColorRows&) = delete;
+  ~ColorRows() {
+    if (m_begun) TIFFRGBAImageEnd(&m_state);
+  }
+
+  Size GetSize() const { return {static_cast<int>(m_state.width), static_cast<int>(m_state.height)}; }
+  int BandHeight() const { return m_bandHeight; }
+
+  // Gives the number of rows read.
+  int ReadBand(int first) {
+    const int count = std::min(m_bandHeight, GetSize().height - first);
+    m_band.resize(size_t{m_state.width} * count);
+    if (m_byRow) {
+      m_stored.resize(static_cast<size_t>(TIFFScanlineSize(m_file)));
+      Require(!m_stored.empty() && TIFFReadScanline(m_file, m_stored.data(), first) == 1);
+      m_state.put.contig(&m_state, m_band.data(), 0, 0, m_state.width, 1, 0, 0, m_stored.data());
+      return count;
+    }
+    m_state.row_offset = first;
+    m_state.col_offset = 0;
+    Require(TIFFRGBAImageGet(&m_state, m_band.data(), m_state.width, count));
+    return count;
+  }
+
+  // On a little-endian machine the library's packed pixels lie in our order.
+  void CopyRow(int inBand, std::span<uint8_t> out) const {
+    const auto* const row = reinterpret_cast<const uint8_t*>(m_band.data() + size_t{m_state.width} * inBand);
+    std::copy_n(row, out.size(), out.begin());
+    if (IsMirrored()) {
+      auto* const pixels = reinterpret_cast<uint32_t*>(out.data());
+      std::reverse(pixels, pixels + m_state.width);
+    }
+  }
+
+  // The stored row's place in the upright picture.
+  int PictureRow(int stored) const { return IsUpsideDown() ? GetSize().height - 1 - stored : stored; }
+
+ private:
+  static constexpr uint64_t kBandBytes = 8 << 20;
+
+  uint64_t RowBytes() const { return uint64_t{m_state.width} * 4; }
+
+  bool IsMirrored() const {
+    const uint16_t o = m_state.orientation;
+    return o == ORIENTATION_TOPRIGHT || o == ORIENTATION_RIGHTTOP || o == ORIENTATION_BOTRIGHT ||
+           o == ORIENTATION_RIGHTBOT;
+  }
+  bool IsUpsideDown() const {
+    const uint16_t o = m_state.orientation;
+    return o == ORIENTATION_BOTRIGHT || o == ORIENTATION_RIGHTBOT || o == ORIENTATION_BOTLEFT ||
+           o == ORIENTATION_LEFTBOT;
+  }
+
+  const TiffFile& m_file;
+  TIFFRGBAImage m_state{};
+  bool m_begun = false;
+  bool m_byRow = false;
+  int m_bandHeight = 1;
+  std::vector<uint32_t> m_band;
+  Bytes m_stored;
+};
 
 void DescribePalette(const TiffFile& file, const Palette& palette) {
   std::array<uint16_t, kFullPalette> reds{}, greens{}, blues{};
@@ -184,16 +313,27 @@ Dimensions GetTIFFDimensions(ByteSource& source, int page) {
   return {SizeOf(file), ColorKindOf(static_cast<int>(std::min<int64_t>(bits, 32))), ResolutionOf(file)};
 }
 
-Image ReadTIFF(ByteSource& source, int page) {
+void DecodeTIFF(ByteSource& source, int page, RowTarget& target) {
   const TiffFile file(source, page);
+  RequireDataForPicture(file, source.Size());
   const bool associated = HasAssociatedAlpha(file);
   KeepStoredColors(file);
-  Image image(SizeOf(file), 32);
-  // On a little-endian machine the library's packed pixels lie in our order.
-  auto* const pixels = reinterpret_cast<uint32_t*>(image.Pixels().data());
-  Require(TIFFReadRGBAImageOriented(file, image.Width(), image.Height(), pixels, ORIENTATION_TOPLEFT, true));
-  if (associated) DivideByAlpha(image);
-  return image;
+  ColorRows rows(file);
+  target.Begin(rows.GetSize(), 32, {});
+  for (int first = 0; first < rows.GetSize().height; first += rows.BandHeight()) {
+    const int count = rows.ReadBand(first);
+    for (int i = 0; i < count; ++i) {
+      const int y = rows.PictureRow(first + i);
+      const std::span<uint8_t> row = target.Row(y);
+      rows.CopyRow(i, row);
+      if (associated) DivideByAlpha(row);
+      target.Done(y);
+    }
+  }
+}
+
+Image ReadTIFF(ByteSource& source, int page) {
+  return DecodeWhole([&](RowTarget& rows) { DecodeTIFF(source, page, rows); });
 }
 
 Bytes WriteTIFF(const Image& image, const ImageResolution& resolution) {

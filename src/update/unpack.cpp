@@ -1,7 +1,9 @@
 #include "update/unpack.h"
 
 #include <ranges>
+#include <unordered_map>
 
+#include "framework/ansi.h"
 #include "framework/error.h"
 #include "framework/file.h"
 #include "framework/path.h"
@@ -41,6 +43,14 @@ bool WriteDraft(const std::string& path, ByteSpan contents, const std::optional<
   return true;
 }
 
+// By the name as the file system compares it. Entries without a name have none.
+std::unordered_map<std::string, size_t> LastEntryOfEachFile(const std::vector<PackageEntry>& entries) {
+  std::unordered_map<std::string, size_t> last;
+  for (size_t index = 0; index < entries.size(); ++index)
+    if (entries[index].name) last.insert_or_assign(FoldCase(*entries[index].name), index);
+  return last;
+}
+
 // One file of the package on its way into the folder, with the two names beside it that it passes through.
 struct Placement {
   std::string name;
@@ -62,11 +72,15 @@ class CInstallation {
     GuardQuietly([this] { Clear(); });
   }
 
-  // Writes every file of the package beside its target. The folder's own files are not touched.
+  // Writes every file of the package beside its target. The folder's own files are not touched. Every entry must
+  // unpack, but of two that name one file only the later one is written.
   InstallOutcome Stage(const std::vector<PackageEntry>& entries) {
-    for (const PackageEntry& entry : entries) {
+    const std::unordered_map<std::string, size_t> last = LastEntryOfEachFile(entries);
+    for (size_t index = 0; index < entries.size(); ++index) {
+      const PackageEntry& entry = entries[index];
       const std::optional<Bytes> file = UnpackEntry(entry);
       if (!file) return {Failure::kDamaged, entry.name.value_or("")};
+      if (last.at(FoldCase(*entry.name)) != index) continue;
       if (!StageOne(*entry.name, *file)) return {Failure::kCannotWrite, *entry.name};
     }
     return {};
@@ -120,7 +134,7 @@ class CInstallation {
     return true;
   }
 
-  // Newest first, so that a file named twice in the package ends as it began.
+  // Newest first: the moves undone in the reverse of their order.
   void RollBack(std::vector<InstallOutcome::Stranded>& stranded) {
     for (Placement& placement : std::views::reverse(m_placements))
       if (!Undo(placement)) stranded.push_back({placement.name, placement.formerAside ? placement.formerPath : ""});

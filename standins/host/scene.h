@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct Node {
 struct Scene {
   std::string description;
   std::vector<Node> nodes;
+  // What NodeCount answers in place of the number of nodes, as a faulty host may.
+  std::optional<long> claimedNodeCount;
   // More than one makes the scene an animation.
   long frameCount = 1;
   long width = kSheetWidth;

@@ -208,7 +208,7 @@ COleVariant SceneObject(StudioPtr studio, StagePtr stage) {
   return MakeObject(
       studio, "Scene",
       {
-          {kGet, "NodeCount", "", [=] { return Count(stage->scene.nodes); }},
+          {kGet, "NodeCount", "", [=] { return stage->scene.claimedNodeCount.value_or(Count(stage->scene.nodes)); }},
           {kMethod, "Node", "l",
            [=](Args a) { return NodeObject(studio, stage, IdAt(stage->scene.nodes, a.Long(0))); }},
           {kGet, "Resolution", "", [=] { return ResolutionObject(studio, stage); }},

@@ -1,6 +1,7 @@
 // What only the kit's direct callers use. The image wrapper's tests take every format through ImageMagick.
 #include "imagekit/color.h"
 #include "imagekit/jpeg.h"
+#include "imagekit/palette.h"
 #include "imagekit/transform.h"
 #include "tests/support/pictures/pictures.h"
 
@@ -59,6 +60,29 @@ TEST(Dib, ReadsTopDownRowsAndFourBitRuns) {
   const Image runs = DIBToRGB(Hex("28000000 05000000 02000000 0100 0400 02000000" + rest +
                                   "02000000 00000000  00000000 01020300  0210 0003 1100 0000  0002 0100 0911 0001"));
   EXPECT_EQ(Image(runs).TakePixels(), Hex("000000 030201 030201 030201 030201  030201 000000 030201 030201 000000"));
+}
+
+// As the public suite of BMP files has it: a 16-byte header, then the 256 colours of four bytes each.
+TEST(Bmp, ReadsAnOs2HeaderThatStopsAfterItsDepth) {
+  const ScratchFolder folder;
+  const Bytes full = WriteBMP(QuantizeToPalette(TestPicture({127, 64})));
+  folder.Write("a.bmp", full);
+  ByteReader reader(full);
+  reader.Skip(10);
+  const uint32_t rowsOffset = reader.Little<uint32_t>(), headerSize = reader.Little<uint32_t>();
+  ASSERT_EQ(rowsOffset - 14 - headerSize, 1024u);
+  const ByteSpan table = ByteSpan(full).subspan(14 + headerSize, 1024);
+  ByteWriter out;
+  out.Append(AsBytes("BM")).Little<uint32_t>(14 + 16 + 1024 + full.size() - rowsOffset).Zeros(4);
+  out.Little<uint32_t>(14 + 16 + 1024).Little<uint32_t>(16).Append(ByteSpan(full).subspan(18, 12)).Append(table);
+  out.Append(ByteSpan(full).subspan(rowsOffset));
+  const Bytes shortHeader = out.Take();
+
+  MemorySource source(shortHeader);
+  EXPECT_EQ(GetBMPDimensions(source).size, (Size{127, 64}));
+  const Image image = ReadBMP(source);
+  EXPECT_EQ(image.Depth(), 8);
+  EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, "a.bmp")));
 }
 
 TEST(Tga, HonoursEveryOrigin) {

@@ -110,11 +110,15 @@ TEST_F(Install, KeepsAFormerFileThatCannotBePutBack) {
 TEST_F(Install, KeepsTheLastOfTwoEntriesForOneFile) {
   EXPECT_TRUE(Unpack({kFirst, {"first.txt", "newer first"}}).Installed());
   EXPECT_EQ(Contents(), (Files{{"first.txt", "newer first"}, {"second.txt", "old second"}}));
+  // However it is spelt, and though it was not there before.
+  EXPECT_TRUE(Unpack({kAdded, kSecond, {"ADDED.TXT", "newer"}}).Installed());
+  const Files installed{{"ADDED.TXT", "newer"}, {"first.txt", "newer first"}, {"second.txt", "new second"}};
+  EXPECT_EQ(Contents(), installed);
 
   const UniqueHandle reader(NullIfInvalid(
       CreateFile((folder / "second.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
   EXPECT_EQ(Unpack({kFirst, {"first.txt", "newest first"}, kSecond}).failure, Failure::kCannotWrite);
-  EXPECT_EQ(Contents(), (Files{{"first.txt", "newer first"}, {"second.txt", "old second"}}));
+  EXPECT_EQ(Contents(), installed);
 }
 
 }  // namespace

@@ -219,12 +219,13 @@ TEST_F(Update, IsAppliedWholeOrNotAtAll) {
   }
   EXPECT_FALSE(PathExists(R"(C:\escaped.txt)"));
 
-  Publish(BuildPackage({notes, extra, updater}));
+  // Where two entries name one file, installed before or not, the later one counts.
+  Publish(BuildPackage({notes, extra, updater, {"extra.txt", "newer"}, {"notes.txt", "newer notes"}}));
   EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kPending));
   std::map<std::string, std::string> after = before;
-  after.insert_or_assign("notes.txt", "new notes");
+  after.insert_or_assign("notes.txt", "newer notes");
   after.insert_or_assign("DERovave.exe", "new updater");
-  after.insert_or_assign("extra.txt", "new");
+  after.insert_or_assign("extra.txt", "newer");
   EXPECT_EQ(InstalledFiles(), after);
 }
 

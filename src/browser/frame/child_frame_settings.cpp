@@ -13,10 +13,12 @@ constexpr int kSmallestPane = 100;
 constexpr int kHostFrameDepth = 4;
 
 // Our objects cannot be rendered once we are gone. The host closes up its list at each deletion, so the walk goes
-// from the end, where that moves no object that is still to be seen; one that cannot be deleted is passed over.
+// from the end, where that moves no object that is still to be seen; one that cannot be deleted is passed over. A count
+// below one, which a faulty host may give, visits nothing.
 void RemovePropertyEntries(const std::unique_ptr<CTamsoScene>& scene) {
   if (!scene) return;
-  for (long index = scene->GetNodeCount() - 1; index >= 0; --index) {
+  for (long left = scene->GetNodeCount(); left > 0; --left) {
+    const long index = left - 1;
     GuardQuietly([&] {
       if (const auto node = scene->Node(index); node && node->ClipProperties()) node->Delete();
     });

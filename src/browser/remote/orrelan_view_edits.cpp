@@ -39,13 +39,13 @@ void CQuorvaneOrrelanView::OnDelete() {
 }
 
 bool CQuorvaneOrrelanView::DeleteEntry(const OrrelanFolder& folder, const CZovFTPFileInfo& record) {
+  // A link goes alone, as a file does, so it is not asked about as a folder is.
+  const bool withContents = record.isFolder && !record.IsLink();
   const std::string question = "Remove folder " + record.name + " and all its contents ?";
-  if (record.isFolder && ShowMessage(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
+  if (withContents && ShowMessage(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
   const std::string path = folder.PathOf(record.name);
   CZovFTPSession session = folder.BrowsingSession();
-  const auto remove = [&] {
-    return record.isFolder && !record.IsLink() ? session.DeleteFolder(path) : session.DeleteFile(path);
-  };
+  const auto remove = [&] { return withContents ? session.DeleteFolder(path) : session.DeleteFile(path); };
   // A listed name with a separator in it would stand for something in another folder.
   return (record.name.find('/') == std::string::npos && remove()) || ReportFailure(session, "Failure deleting " + path);
 }

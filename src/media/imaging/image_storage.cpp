@@ -4,6 +4,7 @@
 
 #include "imagekit/jpeg.h"
 #include "imagekit/palette.h"
+#include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
 
 using namespace imagekit;
@@ -28,6 +29,26 @@ Image Read(FileType type, ByteSource& source, int page, std::optional<Size> box)
     case FileType::kPhotoCD: return ReadPCD(source);
     default: throw Error(kBadArgument);
   }
+}
+
+// Gives nothing for a format whose reader cannot hand on its rows.
+std::optional<Image> ReadReduced(FileType type, ByteSource& source, int page, Size size) {
+  ReducingRows reduced(size);
+  switch (type) {
+    case FileType::kBMP: DecodeBMP(source, reduced); break;
+    case FileType::kPNG: DecodePNG(source, reduced); break;
+    case FileType::kTIFF: DecodeTIFF(source, page, reduced); break;
+    default: return std::nullopt;
+  }
+  return std::move(reduced).Take();
+}
+
+// Fax pages have rows half as dense as their columns. One that cannot be stretched stays as it is stored.
+Size WithSquarePixels(Size size, const ImageResolution& resolution) {
+  if (resolution.x == 0 || resolution.y == 0) return size;
+  const double ratio = static_cast<double>(resolution.y) / resolution.x;
+  if (std::abs(1 - ratio) <= 0.25) return size;
+  return {size.width, static_cast<int>(std::clamp(size.height / ratio, 1.0, kLongestSide + 1.0))};
 }
 
 ImageResolution PerMetre(const ImageResolution& resolution) {
@@ -90,19 +111,33 @@ Status CISImageEx::LoadFromBlock(ByteSpan file, LoadRequest request) {
   });
 }
 
+// A picture on the way into a box is reduced as its rows come, where its reader can hand them on, so that it never
+// lies whole in memory. Oblong pixels are then made square in the reduction.
 void CISImageEx::Decode(ByteSource& source, const LoadRequest& request) {
   const auto [type, depth] = TraitsOf(request.format);
   const Dimensions header = ProbeImage(type, source, request.page);
-  Image image = Read(type, source, request.page, request.box);
-  if (std::optional<Image> converted = Converted(image, type, depth, kThreshold)) image = std::move(*converted);
-  if (request.format == ImageFormat::kTiffPalette) image.SetPalette(PaddedPalette(image));
+  const ImageResolution resolution =
+      request.format == ImageFormat::kBmp1Bit ? ImageResolution() : WithoutMetres(header.resolution);
+  const bool squared = type == FileType::kTIFF && depth != 1;
+  const Size fullSize = squared ? WithSquarePixels(header.size, resolution) : header.size;
 
-  AdoptLoaded(std::move(image), request.format);
-  if (type == FileType::kJPEG) m_fullSize = header.size;
+  std::optional<Image> reduced;
+  if (request.box && fullSize.width > 0 && fullSize.height > 0)
+    reduced = ReadReduced(type, source, request.page, FitIntoBox(fullSize, *request.box));
+  if (reduced) {
+    AdoptLoaded(std::move(*reduced), request.format);
+    m_fullSize = fullSize;
+  } else {
+    Image image = Read(type, source, request.page, request.box);
+    if (std::optional<Image> converted = Converted(image, type, depth, kThreshold)) image = std::move(*converted);
+    if (request.format == ImageFormat::kTiffPalette) image.SetPalette(PaddedPalette(image));
+    AdoptLoaded(std::move(image), request.format);
+    if (type == FileType::kJPEG) m_fullSize = header.size;
+  }
   if (type == FileType::kTIFF) m_origin.page = request.page;
-  m_origin.resolution = request.format == ImageFormat::kBmp1Bit ? ImageResolution() : WithoutMetres(header.resolution);
+  m_origin.resolution = resolution;
   m_saveResolution = m_origin.resolution;
-  if (type == FileType::kTIFF && depth != 1) MakePixelsSquare();
+  if (squared && !reduced) MakePixelsSquare();
 }
 
 void CISImageEx::AdoptLoaded(Image image, ImageFormat format) {
@@ -111,13 +146,9 @@ void CISImageEx::AdoptLoaded(Image image, ImageFormat format) {
   m_origin.format = format;
 }
 
-// Fax pages have rows half as dense as their columns. One that cannot be stretched stays as it is stored.
 void CISImageEx::MakePixelsSquare() {
-  const ImageResolution& resolution = m_origin.resolution;
-  if (resolution.x == 0 || resolution.y == 0) return;
-  const double ratio = static_cast<double>(resolution.y) / resolution.x;
-  if (std::abs(1 - ratio) <= 0.25) return;
-  Resample(*this, Width(), static_cast<int>(std::clamp(Height() / ratio, 1.0, kLongestSide + 1.0)));
+  const Size square = WithSquarePixels(m_image.GetSize(), m_origin.resolution);
+  if (square != m_image.GetSize()) Resample(*this, square.width, square.height);
 }
 
 Bytes CISImageEx::Encode(ImageFormat format) const {

@@ -115,4 +115,20 @@ TEST_F(Frame, ClosingTakesOurObjectsOutOfEverySceneThatAnswers) {
   }
 }
 
+// A count below one visits nothing, however far below: the host's thread must come back.
+TEST_F(Frame, ClosingAsksNoNodeOfASceneThatCountsNone) {
+  standin::Scene scene = standin::TitleScene("Title");
+  scene.nodes.push_back({.type = standin::kPrimitiveNode, .name = "Ours", .kind = "AVIBackground"});
+  const std::vector<std::string> all = NamesIn(scene);
+  for (const long claimed : {0L, -1L, LONG_MIN}) {
+    scene.claimedNodeCount = claimed;
+    OpenBrowser();
+    host.Show(scene);
+    host.ClearCalls();
+    CloseBrowser();
+    EXPECT_THAT(host.Calls("Scene.Node("), IsEmpty()) << claimed;
+    EXPECT_EQ(NamesIn(host.StageOf(0)->scene), all) << claimed;
+  }
+}
+
 }  // namespace

@@ -144,8 +144,10 @@ TEST_F(OrrelanTest, BrowsesRenamesAndDeletesOnAnOrdinaryServer) {
     List().Rename("news", name);
     EXPECT_EQ(Answer(), refusal);
   }
-  List().Choose({"link", "news"}, "Delete");
-  Answer(IDYES);
+  // A link goes alone, as a file does, and unasked.
+  List().Choose({"link", "news", "New Folder (1)"}, "Delete");
+  EXPECT_EQ(Answer(IDNO), "Remove folder New Folder (1) and all its contents ?");
+  EXPECT_THAT(ui::DismissEverything(), ElementsAre());
   EXPECT_THAT(List().Names(), ElementsAre("Today", "New Folder (1)", "NEWS"));
   EXPECT_EQ(server.Files().Run("LC_ALL=C ls pub; cat pub/NEWS kept/k"), "NEWS\nNew Folder (1)\nToday\n1\nk\n");
 

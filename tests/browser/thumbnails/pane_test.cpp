@@ -5,6 +5,7 @@
 #include "media/tags/file_tags.h"
 #include "standins/samples/machine/machine_files.h"
 #include "tests/browser/thumbnails/pane_support.h"
+#include "tests/support/memory.h"
 
 using namespace testing;
 
@@ -72,6 +73,54 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
   AwaitMakeButton("untagged.tms");
   for (const int row : {2, 3}) EXPECT_EQ(ImageIndexOf(Pane(), row), kLoadingImage);
   ui::Screenshot("thumbnail_pane", Browser());
+}
+
+// Every item of a folder of heavy pictures settles soon, and the host's memory rises little over the visit. Each large
+// picture would cost well over 100 MiB whole; the page of 3800 x 28 at 1000 x 1 dots per inch would cost 319 MB made
+// square at full size.
+TEST_F(ThumbnailPane, HeavyPicturesSettleSoonAndCostTheHostLittle) {
+  constexpr int kLargeSide = 6000;
+  folder.Run("mkdir Heavy");
+  for (const char* name : {"Heavy\\large.tif", "Heavy\\large.bmp"}) {
+    const std::string format = std::string_view(name).ends_with(".bmp") ? "BMP3:" : "";
+    folder.Run(
+        Format("convert -limit thread 1 -size %dx%d xc:'rgb(220,30,40)' xc:'rgb(20,180,60)' +append "
+               "\\( -size %dx%d xc:'rgb(30,50,200)' xc:'rgb(240,220,70)' +append \\) -append "
+               "-type TrueColor -compress %s '%s%s'",
+               kLargeSide / 2, kLargeSide / 2, kLargeSide / 2, kLargeSide / 2, format.empty() ? "LZW" : "None",
+               format.c_str(), LinuxPath(folder / name).c_str()));
+  }
+  WriteWithMagick(folder, TestPicture({3800, 28}), "Heavy/page.tif",
+                  "-units PixelsPerInch -density 1000x1 -type TrueColor -compress LZW");
+  folder.Write("Empty\\nothing.txt");
+  OpenBrowser(folder / "Empty");
+  ui::Texts heavy = Tree().SelectedPath();
+  heavy.back() = "Heavy";
+
+  const ui::ListView pane = Pane();
+  const auto settled = [&] {
+    const ui::Texts names = pane.Names();
+    return names.size() == 3 && std::ranges::all_of(names, [&](const std::string& name) {
+             return ImageIndexOf(pane, pane.IndexOf(name)) >= kFirstOwnImage;
+           });
+  };
+  bool settledSoon = false;
+  const double growth = PeakMemoryGrowth([&] {
+    Tree().Select(heavy);
+    settledSoon = WaitUntil(settled, std::chrono::seconds(10));
+  });
+  EXPECT_TRUE(settledSoon) << "not every picture came within 10 s";
+  EXPECT_LE(growth, 96) << "MiB";
+  Pane().WaitForNames({"large.bmp", "large.tif", "page.tif"});
+  for (const char* name : {"large.bmp", "large.tif"}) AwaitTestPicture(name);
+
+  // Square, the page is a column of 10 x 75 in the middle.
+  const imagekit::Image page = ToImage(PictureOf(pane, pane.IndexOf("page.tif")));
+  imagekit::Image column({10, 75}, 24);
+  for (int y = 0; y < 75; ++y) std::copy_n(page.Pixel(45, y), 30, column.Pixel(0, y));
+  EXPECT_TRUE(ShowsTestPicture(column, 24));
+  EXPECT_EQ(imagekit::Color::At(page.Pixel(44, 37)), imagekit::kWhite);
+  ui::Screenshot("heavy_pictures", Browser());
 }
 
 TEST_F(ThumbnailPane, AMessageCyclesOnTheScreen) {

@@ -1,5 +1,6 @@
 #include "imagekit/color.h"
 #include "imagekit/jpeg.h"
+#include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
 #include "tests/support/pictures/pictures.h"
 
@@ -36,6 +37,8 @@ constexpr Sample kSamples[] = {
     {"a.tif", "-type TrueColorAlpha -compress LZW", 8, 24},
     {"a.tif", "-type TrueColorAlpha -define tiff:alpha=associated", 8, 24, 2},
     {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=16x16", 8, 24},
+    {"a.tif", "-alpha off -type TrueColor -orient BottomLeft", 8, 24},
+    {"a.tif", "-alpha off -type TrueColor -orient TopRight -compress Zip", 8, 24},
     {"a.tif", "-alpha off -type Palette", 9, 8},
     {"a.tif", "-alpha off -monochrome -compress Group4", 17, 1},
     {"a.tga", "-type TrueColorAlpha -compress RLE", 10, 32},
@@ -104,7 +107,7 @@ TEST(Load, AHeaderAloneAllocatesNothing) {
   EXPECT_EQ(image.LoadMemory(Hex("00 00 0A 0000000000 00000000 0020 0020 20 00  FF 01020304")), kCannotRead);
   Bytes jpeg = WriteJPEG(TestPicture({8, 8}));
   std::ranges::copy(Hex("F000 F000"), &jpeg[AsText(jpeg).find("\xFF\xC0") + 5]);
-  EXPECT_EQ(image.LoadMemory(jpeg), kNoMemory);
+  EXPECT_EQ(image.LoadMemory(jpeg), kCannotRead);
 }
 
 TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
@@ -134,6 +137,111 @@ TEST(Load, TiffPagesGetSquarePixels) {
   EXPECT_EQ(image.FullSize(), (Size{18, 110}));
   EXPECT_EQ(image.Page(), 1);
   EXPECT_EQ(image.LoadMemory(file, ImageFormat::kNone, 2), kCannotRead);
+}
+
+}  // namespace
+
+namespace {
+
+struct ReducedSample {
+  const char* name;
+  const char* options;
+  bool inColour = true;
+};
+
+// Palettes, bit fields, runs, interlacing, 16 bits, alpha, strips, tiles, planes and every way up.
+constexpr ReducedSample kReducedSamples[] = {
+    {"BMP3:a.bmp", "-alpha off -type TrueColor"},
+    {"BMP3:a.bmp", "-alpha off -type Palette -compress RLE"},
+    {"BMP3:a.bmp", "-alpha off -colors 16 -type Palette -compress RLE"},
+    {"BMP3:a.bmp", "-alpha off -monochrome", false},
+    {"a.bmp", "-alpha off -type TrueColor -define bmp:subtype=RGB565"},
+    {"a.bmp", ""},
+    {"PNG32:a.png", ""},
+    {"PNG32:a.png", "-interlace PNG"},
+    {"PNG48:a.png", "-alpha off"},
+    {"PNG8:a.png", "-alpha off"},
+    {"a.png", "-alpha off -monochrome", false},
+    {"a.png", "-alpha off -colorspace Gray", false},
+    {"a.tif", "-type TrueColorAlpha -compress LZW"},
+    {"a.tif", "-alpha off -type TrueColor -compress Zip -define tiff:rows-per-strip=100000"},
+    {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=128x64"},
+    {"a.tif", "-type TrueColorAlpha -define tiff:alpha=associated"},
+    {"a.tif", "-alpha off -type TrueColor -interlace Plane"},
+    {"a.tif", "-alpha off -type TrueColor -compress JPEG -quality 95"},
+    {"a.tif", "-alpha off -type Palette"},
+    {"a.tif", "-alpha off -monochrome -compress Group4", false},
+    {"a.tif", "-alpha off -type TrueColor -orient BottomLeft", false},
+    {"a.tif", "-alpha off -type TrueColor -orient TopRight -define tiff:tile-geometry=128x128", false},
+    {"a.tif", "-alpha off -type TrueColor -orient BottomRight -compress LZW", false},
+};
+
+class ReducedLoading : public testing::TestWithParam<ReducedSample> {};
+
+// Rows that come from the top, as those of a BMP whose height is negative.
+Bytes TopDownBmp(const Image& picture) {
+  Bytes file = WriteBMP(picture);
+  const size_t offset = ByteReader(ByteSpan(file).subspan(10)).Little<uint32_t>();
+  const size_t stride = (file.size() - offset) / picture.Height();
+  for (int y = 0; y < picture.Height() / 2; ++y)
+    std::swap_ranges(file.begin() + offset + y * stride, file.begin() + offset + (y + 1) * stride,
+                     file.end() - (y + 1) * stride);
+  const int32_t height = -picture.Height();
+  for (int i = 0; i < 4; ++i) file[22 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> 8 * i);
+  return file;
+}
+
+void ExpectReducedLikeWhole(ByteSpan file, bool inColour) {
+  constexpr Size kBox{100, 75};
+  CISImageEx whole, reduced;
+  ASSERT_EQ(whole.LoadMemory(file), kOk);
+  ASSERT_EQ(reduced.LoadReduced(file, kBox), kOk);
+  EXPECT_EQ(reduced.FullSize(), whole.FullSize());
+  EXPECT_EQ(reduced.GetImage().GetSize(), FitIntoBox(whole.FullSize(), kBox));
+  ASSERT_EQ(whole.ResizeToFit(kBox), kOk);
+  ASSERT_EQ(reduced.ResizeToFit(kBox), kOk);
+  EXPECT_TRUE(LooksLike(reduced.GetImage(), whole.GetImage(), 1));
+  if (inColour) {
+    EXPECT_TRUE(ShowsTestPicture(reduced.GetImage(), 8));  // 565 bits keep 5 of red
+  }
+}
+
+TEST_P(ReducedLoading, AgreesWithTheWholePictureReduced) {
+  const ReducedSample& sample = GetParam();
+  SCOPED_TRACE(std::string(sample.options) + ' ' + sample.name);
+  const ScratchFolder folder;
+  ExpectReducedLikeWhole(ReadBytes(WriteWithMagick(folder, TestPicture({1201, 801}, 32), sample.name, sample.options)),
+                         sample.inColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReducedLoading, testing::ValuesIn(kReducedSamples));
+
+// Each of these is larger than the band that a reader holds at once.
+TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
+  ExpectReducedLikeWhole(TopDownBmp(TestPicture({1201, 801})), true);
+  const ScratchFolder folder;
+  // One strip of 9 MB: it is read a row at a time.
+  for (const char* options : {"-compress LZW", "-depth 16 -compress Zip -orient BottomRight"}) {
+    SCOPED_TRACE(options);
+    ExpectReducedLikeWhole(ReadBytes(WriteWithMagick(folder, TestPicture({2100, 1100}, 32), "a.tif",
+                                                     std::string("-define tiff:rows-per-strip=5000 ") + options)),
+                           std::string_view(options).find("orient") == std::string_view::npos);
+  }
+  // An interlaced picture of 34 MiB, whose passes are read three times.
+  ExpectReducedLikeWhole(
+      ReadBytes(WriteWithMagick(folder, TestPicture({4100, 2100}, 32), "PNG32:a.png", "-interlace PNG")), true);
+}
+
+// A fax page of 3800 x 28 at 1000 x 1 dots per inch would take 319 MB when made square at full size.
+TEST(LoadReduced, MakesPixelsSquareInTheReduction) {
+  const ScratchFolder folder;
+  const std::string path = WriteWithMagick(folder, TestPicture({3800, 28}), "a.tif",
+                                           "-units PixelsPerInch -density 1000x1 -type TrueColor -compress LZW");
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(ReadBytes(path), {100, 75}), kOk);
+  EXPECT_EQ(image.FullSize(), (Size{3800, 28000}));
+  EXPECT_EQ(image.GetImage().GetSize(), (Size{10, 75}));
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage(), 2));
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Where a reader puts the rows that it decodes: a whole picture, or something that needs only a few rows at a time.
+#pragma once
+
+#include "imagekit/image.h"
+
+namespace imagekit {
+
+class RowTarget {
+ public:
+  virtual ~RowTarget() = default;
+
+  // Once, when the reader has checked the file and before the first row. The palette serves depths up to 8.
+  virtual void Begin(Size size, int depth, Palette palette) = 0;
+  // The buffer for row y, at the depth given to Begin. Rows may come in any order, each once, and each is handed
+  // back by Done before the next is asked for.
+  virtual std::span<uint8_t> Row(int y) = 0;
+  virtual void Done(int /*y*/) {}
+  // Whether the rows handed back stay readable and writable until the end, as a reader of interlaced rows needs.
+  virtual bool KeepsRows() const { return false; }
+};
+
+// The whole picture.
+class PictureRows final : public RowTarget {
+ public:
+  void Begin(Size size, int depth, Palette palette) override { m_image = Image(size, depth, std::move(palette)); }
+  std::span<uint8_t> Row(int y) override { return m_image.Row(y); }
+  bool KeepsRows() const override { return true; }
+
+  Image Take() && { return std::move(m_image); }
+
+ private:
+  Image m_image;
+};
+
+template <class Decode>
+Image DecodeWhole(Decode decode) {
+  PictureRows rows;
+  decode(rows);
+  return std::move(rows).Take();
+}
+
+}  // namespace imagekit

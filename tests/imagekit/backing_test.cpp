@@ -1,0 +1,90 @@
+// A reader makes no picture that the data of its file cannot fill, and refuses none that other readers show.
+#include "imagekit/formats.h"
+#include "imagekit/jpeg.h"
+#include "tests/support/pictures/pictures.h"
+#include "tests/support/pictures/unfilled.h"
+
+using namespace imagekit;
+
+namespace {
+
+// Below the limit a picture waits for its data; above it, it is refused for its size before anything is read.
+class LowerLimit {
+ public:
+  explicit LowerLimit(size_t limit) { SetLargestBlock(limit); }
+  LowerLimit(const LowerLimit&) = delete;
+  ~LowerLimit() { SetLargestBlock(kLargestBlock); }
+};
+
+struct Unfilled {
+  const char* name;
+  Bytes file;
+  Status (*read)(ByteSource&);
+};
+
+Status Full(ByteSource& source, Image (*read)(ByteSource&)) {
+  return Attempt([&] { read(source); });
+}
+
+std::vector<Unfilled> UnfilledFiles() {
+  const auto tiff = [](ByteSource& source) { return Full(source, [](ByteSource& s) { return ReadTIFF(s); }); };
+  const auto jpeg = [](ByteSource& source) { return Full(source, [](ByteSource& s) { return ReadJPEG(s); }); };
+  const auto reduced = [](ByteSource& source) { return Attempt([&] { ReadJPEG(source, Size{100, 75}); }); };
+  return {
+      {"runs", RunsThatEndAtOnce(), [](ByteSource& source) { return Full(source, ReadBMP); }},
+      {"jpeg", JpegEndingAtItsMark({10000, 10000}), jpeg},
+      {"reduced jpeg", JpegEndingAtItsMark({65500, 65500}), reduced},
+      {"tiff", TiffWithAShortStrip({9000, 9000}), tiff},
+      {"png", PngPaddedPastItsData({17000, 17000}), [](ByteSource& source) { return Full(source, ReadPNG); }},
+      {"progressive", ProgressiveCutInItsFirstScan({10000, 10000}), jpeg},
+  };
+}
+
+TEST(Backing, APictureThatTheDataCannotFillIsRefusedBeforeItIsMade) {
+  for (const auto& [name, file, read] : UnfilledFiles()) {
+    MemorySource source(file);
+    EXPECT_EQ(read(source), kCannotRead) << name;
+    const LowerLimit limit(64 << 20);
+    EXPECT_EQ(read(source), kCannotRead) << name << " was made before it was refused";
+  }
+  EXPECT_LT(RunsThatEndAtOnce().size() + TiffWithAShortStrip({9000, 9000}).size(), 256u);
+}
+
+// Each is packed as densely as its coding allows: flat, in one strip or band where the format has them.
+TEST(Backing, TheDensestLawfulFilesAreReadAsImageMagickReadsThem) {
+  const ScratchFolder folder;
+  const std::string page = "-size 1240x1754 xc:white -monochrome ", square = "-size 1200x1200 xc:black ";
+  const std::string oneStrip = "-define tiff:rows-per-strip=4000 ";
+  struct Case {
+    std::string name, options;
+    Image (*read)(ByteSource&);
+  };
+  Image (*const tiff)(ByteSource&) = [](ByteSource& source) { return ReadTIFF(source); };
+  Image (*const jpeg)(ByteSource&) = [](ByteSource& source) { return ReadJPEG(source); };
+  const Case cases[] = {
+      {"BMP3:runs.bmp", square + "-type Palette -compress RLE", ReadBMP},
+      {"flat.jpg", "-size 1200x1200 xc:gray50 -define jpeg:optimize-coding=true", jpeg},
+      {"flat-progressive.jpg", "-size 1200x1200 xc:gray50 -interlace Plane -define jpeg:optimize-coding=true", jpeg},
+      {"zip.tif", square + oneStrip + "-type TrueColor -compress Zip -quality 90", tiff},
+      {"lzw.tif", square + oneStrip + "-compress LZW", tiff},
+      {"packbits.tif", square + oneStrip + "-compress RLE", tiff},
+      {"fax.tif", page + oneStrip + "-compress Group4", tiff},
+      {"runs.tif", page + oneStrip + "-compress Fax", tiff},
+      {"jpeg.tif", "-size 1200x1200 xc:gray50 " + oneStrip + "-compress JPEG", tiff},
+      {"mono.png", page + "-define png:compression-level=9 -define png:bit-depth=1", ReadPNG},
+      {"black.png",
+       square + "-define png:color-type=2 -define png:compression-level=9 -define png:compression-filter=0", ReadPNG},
+  };
+  for (const Case& each : cases) {
+    const auto& [name, options, read] = each;
+    const std::string path = folder.Run("convert " + options + " " + name + " && echo -n " + name);
+    const std::string file = path.substr(path.find(':') + 1);
+    const Bytes bytes = ReadBytes(folder / file);
+    MemorySource source(bytes);
+    Image image;
+    ASSERT_EQ(Attempt([&] { image = each.read(source); }), kOk) << name << ", " << bytes.size() << " bytes";
+    EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, file), 1)) << name;
+  }
+}
+
+}  // namespace

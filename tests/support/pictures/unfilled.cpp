@@ -1,0 +1,109 @@
+#include "tests/support/pictures/unfilled.h"
+
+#include <zlib.h>
+
+#include "imagekit/formats.h"
+#include "imagekit/jpeg.h"
+#include "tests/support/pictures/pictures.h"
+
+using namespace imagekit;
+
+namespace {
+
+constexpr uint8_t kSOF0 = 0xC0, kSOF2 = 0xC2, kSOS = 0xDA;
+
+size_t MarkerAt(const Bytes& jpeg, uint8_t code) {
+  const size_t at = AsText(jpeg).find(std::string{'\xFF', static_cast<char>(code)});
+  EXPECT_NE(at, std::string_view::npos);
+  return at;
+}
+
+// The frame's height and width follow its length and precision.
+void Declare(Bytes& jpeg, uint8_t frame, Size size) {
+  ByteWriter sides;
+  sides.Big<uint16_t>(size.height).Big<uint16_t>(size.width);
+  std::ranges::copy(sides.Take(), jpeg.begin() + MarkerAt(jpeg, frame) + 5);
+}
+
+// Up to the scan's first coded byte.
+Bytes UpToScanData(const Bytes& jpeg) {
+  const size_t scan = MarkerAt(jpeg, kSOS);
+  const size_t length = jpeg[scan + 2] << 8 | jpeg[scan + 3];
+  return Bytes(jpeg.begin(), jpeg.begin() + scan + 2 + length);
+}
+
+void AppendChunk(ByteWriter& out, std::string_view type, ByteSpan data) {
+  Bytes typed(AsBytes(type).begin(), AsBytes(type).end());
+  typed.insert(typed.end(), data.begin(), data.end());
+  out.Big<uint32_t>(static_cast<uint32_t>(data.size())).Append(typed);
+  out.Big<uint32_t>(static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+}  // namespace
+
+Bytes RunsThatEndAtOnce() {
+  ByteWriter out;
+  out.Append(AsBytes("BM")).Little<uint32_t>(64).Zeros(4).Little<uint32_t>(62);
+  out.Little<uint32_t>(40).Little<int32_t>(20000).Little<int32_t>(16000).Little<uint16_t>(1).Little<uint16_t>(8);
+  out.Little<uint32_t>(1).Little<uint32_t>(2).Zeros(8).Little<uint32_t>(2).Zeros(4);
+  out.Append(Hex("00000000 FFFFFF00  0001"));
+  return out.Take();
+}
+
+Bytes JpegEndingAtItsMark(Size size) {
+  Bytes jpeg = UpToScanData(WriteJPEG(TestPicture({8, 8}), {.quality = 10}));
+  Declare(jpeg, kSOF0, size);
+  const Bytes end = Hex("FFD9");
+  jpeg.insert(jpeg.end(), end.begin(), end.end());
+  return jpeg;
+}
+
+Bytes TiffWithAShortStrip(Size size) {
+  const auto entry = [](ByteWriter& out, uint16_t tag, uint16_t type, uint32_t value) {
+    out.Little<uint16_t>(tag).Little<uint16_t>(type).Little<uint32_t>(1);
+    type == 3 ? out.Little<uint16_t>(static_cast<uint16_t>(value)).Zeros(2) : out.Little<uint32_t>(value);
+  };
+  constexpr uint16_t kShort = 3, kLong = 4, kEntries = 9;
+  constexpr uint32_t kStrip = 8 + 2 + 12 * kEntries + 4;
+  ByteWriter out;
+  out.Append(AsBytes("II")).Little<uint16_t>(42).Little<uint32_t>(8).Little<uint16_t>(kEntries);
+  entry(out, 256, kLong, size.width);                // width
+  entry(out, 257, kLong, size.height);               // length
+  entry(out, 258, kShort, 8);                        // bits per sample
+  entry(out, 259, kShort, 1);                        // no compression
+  entry(out, 262, kShort, 1);                        // black is zero
+  entry(out, 273, kLong, kStrip);                    // strip offset
+  entry(out, 277, kShort, 1);                        // samples per pixel
+  entry(out, 278, kLong, size.height);               // rows per strip
+  entry(out, 279, kLong, size.width * size.height);  // strip byte count, far beyond the file's end
+  out.Zeros(4).Append(Bytes(66, 0x80));
+  return out.Take();
+}
+
+Bytes PngPaddedPastItsData(Size size) {
+  const uint64_t rowBytes = (size.width + 7) / 8 + 1;
+  Bytes rows(4 * rowBytes, 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9);
+  packed.resize(packedSize);
+
+  ByteWriter header;
+  header.Big<uint32_t>(size.width).Big<uint32_t>(size.height).Byte(1).Byte(0).Zeros(3);
+  ByteWriter out;
+  out.Append(Hex("89504E47 0D0A1A0A"));
+  AppendChunk(out, "IHDR", header.Take());
+  AppendChunk(out, "prVt", Bytes(rowBytes * size.height / 1032 + 1, 0));
+  AppendChunk(out, "IDAT", packed);
+  AppendChunk(out, "IEND", {});
+  return out.Take();
+}
+
+Bytes ProgressiveCutInItsFirstScan(Size size) {
+  const ScratchFolder folder;
+  Bytes jpeg = ReadBytes(WriteWithMagick(folder, TestPicture({64, 48}), "a.jpg", "-interlace Plane"));
+  Declare(jpeg, kSOF2, size);
+  const size_t cut = UpToScanData(jpeg).size() + 20;
+  jpeg.resize(cut);
+  return jpeg;
+}

@@ -1,0 +1,16 @@
+// Small files that declare large pictures which their data cannot fill, one of each kind that readers have let through.
+#pragma once
+
+#include "imagekit/image.h"
+
+// A run-length BMP of 8 bits whose picture ends before its first row is done: 64 bytes for 20,000 x 16,000.
+Bytes RunsThatEndAtOnce();
+// A baseline JPEG whose data stops at its own end mark.
+Bytes JpegEndingAtItsMark(imagekit::Size size);
+// A grey TIFF of one uncompressed strip that holds a few bytes.
+Bytes TiffWithAShortStrip(imagekit::Size size);
+// A two-level PNG whose data is a few rows, behind a private chunk that makes the file as large as a whole picture's
+// data could be.
+Bytes PngPaddedPastItsData(imagekit::Size size);
+// A progressive JPEG cut inside its first scan.
+Bytes ProgressiveCutInItsFirstScan(imagekit::Size size);
