@@ -56,7 +56,8 @@ bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte, co
 }
 
 // One frame after another through the same memory: under Wine a fresh block of a frame's size costs more than
-// decoding the frame or writing its file.
+// decoding the frame or writing its file. Motion JPEG without a matte is decoded straight into the file's rows, which
+// spares a pass over every pixel.
 class TargaFrames {
  public:
   TargaFrames(const ClipExport& job, ClipPlayer& clip) : m_job(job), m_clip(clip) {}
@@ -64,6 +65,10 @@ class TargaFrames {
   bool Export(int frame) {
     m_clip.SetCurrentFrame(frame);
     const imagekit::Size size = m_clip.FrameSize();
+    if (!m_job.withMatte) {
+      const std::optional<imagekit::PixelRows<uint8_t>> rows = m_writer.RowsToFill(size);
+      if (rows && m_clip.DecodeCurrentInto(*rows)) return m_writer.Save(TargaPath(m_job, frame));
+    }
     if (!m_clip.GrabFrame(m_grabbed, size.width, size.height, 4)) return false;
     const int depth = m_job.withMatte || m_clip.LastBitCount() == 32 ? 32 : 24;
     imagekit::Image picture(std::move(m_grabbed.pixels), size, 32);

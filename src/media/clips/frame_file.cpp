@@ -44,12 +44,27 @@ std::optional<Bytes> TargaHeader(Size size, int depth) {
 }
 
 bool FrameTargaWriter::Write(const std::string& path, const Image& frame, int depth) {
-  const std::optional<Bytes> header = TargaHeader(frame.GetSize(), depth);
-  if (!header || frame.Depth() != 32 || (depth != 24 && depth != 32)) return false;
+  if (frame.Depth() != 32 || (depth != 24 && depth != 32)) return false;
+  uint8_t* row = Prepare(frame.GetSize(), depth);
+  if (!row) return false;
   const size_t rowBytes = static_cast<size_t>(frame.Width()) * depth / 8;
-  m_file.resize(kTargaHeaderSize + rowBytes * frame.Height());
-  std::ranges::copy(*header, m_file.begin());
-  uint8_t* row = m_file.data() + kTargaHeaderSize;
   for (int y = frame.Height(); y-- > 0; row += rowBytes) CopyRow(frame.Row(y), depth, row);
-  return ReplaceFileWith(path, m_file, Durability::kCached);
+  return Save(path);
+}
+
+std::optional<PixelRows<uint8_t>> FrameTargaWriter::RowsToFill(Size size) {
+  uint8_t* const bottom = Prepare(size, 24);
+  if (!bottom) return std::nullopt;
+  const auto rowBytes = static_cast<ptrdiff_t>(size.width) * 3;
+  return PixelRows<uint8_t>{bottom + rowBytes * (size.height - 1), -rowBytes, size, PixelOrder::kBgr};
+}
+
+bool FrameTargaWriter::Save(const std::string& path) { return ReplaceFileWith(path, m_file, Durability::kCached); }
+
+uint8_t* FrameTargaWriter::Prepare(Size size, int depth) {
+  const std::optional<Bytes> header = TargaHeader(size, depth);
+  if (!header) return nullptr;
+  m_file.resize(kTargaHeaderSize + static_cast<size_t>(size.width) * depth / 8 * size.height);
+  std::ranges::copy(*header, m_file.begin());
+  return m_file.data() + kTargaHeaderSize;
 }

@@ -1,6 +1,7 @@
 // A clip's frame on its way into a picture file.
 #pragma once
 
+#include "imagekit/jpeg.h"
 #include "media/clips/clip_player.h"
 
 // The current frame at 32 bits, blue first. Nothing when it cannot be decoded.
@@ -17,7 +18,14 @@ class FrameTargaWriter {
   // The frame is one that GrabImage gave: blue, green, red, alpha, top-down. At a depth of 24 its alpha is left out.
   // The file is whole or not written.
   bool Write(const std::string& path, const imagekit::Image& frame, int depth);
+  // The rows of a 24-bit file, for a decoder to fill in their order; then Save. Nothing for a size that the format
+  // cannot hold.
+  std::optional<imagekit::PixelRows<uint8_t>> RowsToFill(imagekit::Size size);
+  bool Save(const std::string& path);
 
  private:
+  // Of a file that holds the header; the rows follow, bottom-up.
+  uint8_t* Prepare(imagekit::Size size, int depth);
+
   Bytes m_file;
 };
