@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kFrames = 300, kRounds = 3;
+// The floor writes no drafts, and no list and thumbnail pane follow its files.
+constexpr double kFloorLimit = 2;
 
 constexpr const char* kFfmpeg = "ffmpeg -v error -nostdin -threads 1 -filter_threads 1 ";
 
@@ -133,7 +135,7 @@ TEST_F(Export, Of300FramesAsTargaFiles) {
   bench::ReportRatio("Export 300 frames of 1280 x 720 as Targa files", times.ours, "ffmpeg on one thread, -rle 0",
                      times.peer, 1.5);
   bench::ReportRatio("The same against a floor under Wine", times.ours, "a grab and a bare write of each", times.floor,
-                     1.5);
+                     kFloorLimit);
   bench::ReportAmount("Longest wait of the host meanwhile, asking every 50 ms", m_longestWait * 1000, "ms", 100);
 }
 
@@ -146,7 +148,7 @@ TEST_F(Export, Of300FramesWithTheirMatteAsTargaFiles) {
   bench::ReportRatio("Export the same with its matte", times.ours, "ffmpeg merging the inverted matte", times.peer,
                      1.5);
   bench::ReportRatio("The same against a floor under Wine", times.ours, "a grab and a bare write of each", times.floor,
-                     1.5);
+                     kFloorLimit);
   bench::ReportAmount("Longest wait of the host with the matte", m_longestWait * 1000, "ms", 100);
 }
 
