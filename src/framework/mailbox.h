@@ -41,10 +41,12 @@ class Mailbox {
     WakeLocked();
     return true;
   }
-  // Asks again for a wake-up that could not be made.
-  void Wake() {
+  // Asks again for a wake-up that could not be made. True when none is missing now: the box is empty or closed, or a
+  // wake-up is on its way.
+  bool Wake() {
     const std::scoped_lock lock(m_lock);
     WakeLocked();
+    return m_closed || m_items.empty() || m_wakeUpOnItsWay;
   }
   void Close() {
     const std::scoped_lock lock(m_lock);

@@ -7,12 +7,12 @@
 namespace {
 
 constexpr UINT kSocketEvent = WM_APP;
+constexpr UINT kNameLookedUp = WM_APP + 1;
 constexpr size_t kLargestSend = 1 << 20;
 
-std::optional<sockaddr_in> Resolve(const std::string& host, uint16_t port) {
-  // The system takes an empty name for this machine.
-  if (host.empty()) return std::nullopt;
-  const addrinfo wanted{.ai_family = AF_INET, .ai_socktype = SOCK_STREAM};
+// With AI_NUMERICHOST only an address is taken, and no resolver is asked.
+std::optional<sockaddr_in> Resolve(const std::string& host, uint16_t port, int flags) {
+  const addrinfo wanted{.ai_flags = flags, .ai_family = AF_INET, .ai_socktype = SOCK_STREAM};
   Unique<addrinfo*, freeaddrinfo> found;
   if (getaddrinfo(host.c_str(), nullptr, &wanted, Out(found)) != 0) return std::nullopt;
   sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
@@ -50,11 +50,13 @@ class CAsyncSocket::Notifier : public CWnd {
  public:
   explicit Notifier(CAsyncSocket& owner) : m_owner(owner) {
     BindMessage(kSocketEvent, &Notifier::OnSocketEvent);
+    BindMessage(kNameLookedUp, &Notifier::OnNameLookedUp);
     Create(HWND_MESSAGE, {.style = 0});
   }
 
  private:
   void OnSocketEvent(WPARAM, LPARAM event) { m_owner.OnEvent(WSAGETSELECTEVENT(event), WSAGETSELECTERROR(event)); }
+  void OnNameLookedUp(WPARAM job) { m_owner.OnNameLookedUp(job); }
 
   CAsyncSocket& m_owner;
 };
@@ -65,19 +67,41 @@ CAsyncSocket::~CAsyncSocket() = default;
 
 bool CAsyncSocket::Connect(const std::string& host, uint16_t port) {
   Close();
-  const std::optional<sockaddr_in> address = Resolve(host, port);
-  if (!address) return false;
-  m_socket = NewEagerSocket();
+  // The system takes an empty name for this machine.
+  if (host.empty()) return false;
   m_notifier = std::make_unique<Notifier>(*this);
+  if (const std::optional<sockaddr_in> address = Resolve(host, port, AI_NUMERICHOST)) return ConnectTo(*address);
+  // A resolver that does not answer would hold the interface for as long as it takes to give up.
+  m_lookup = std::make_unique<NameLookup>(m_notifier->Handle(), kNameLookedUp, [host, port](const std::atomic<bool>&) {
+    const WinsockSession winsock;
+    return Resolve(host, port, 0);
+  });
+  if (m_lookup->IsRunning()) return true;
+  Close();
+  return false;
+}
+
+bool CAsyncSocket::ConnectTo(const sockaddr_in& address) {
+  m_socket = NewEagerSocket();
   const bool started =
       WSAAsyncSelect(Socket(), m_notifier->Handle(), kSocketEvent, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE) == 0 &&
-      (connect(Socket(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 ||
+      (connect(Socket(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
        WSAGetLastError() == WSAEWOULDBLOCK);
   if (!started) Close();
   return started;
 }
 
+// A name that is not found fails the connection as an address that does not answer would.
+void CAsyncSocket::OnNameLookedUp(WPARAM job) {
+  if (!m_lookup || !m_lookup->Sent(job)) return;
+  const std::optional<sockaddr_in> address = m_lookup->Take().value_or(std::nullopt);
+  m_lookup.reset();
+  if (!address) return OnConnect(WSAHOST_NOT_FOUND);
+  if (!ConnectTo(*address)) OnConnect(WSAECONNREFUSED);
+}
+
 void CAsyncSocket::Close() {
+  m_lookup.reset();
   m_socket = UniqueSocket();
   m_notifier.reset();
   m_backlog = Bytes();

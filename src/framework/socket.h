@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/background_job.h"
 #include "framework/bytes.h"
 #include "framework/window.h"
 
@@ -45,7 +46,8 @@ class CAsyncSocket {
   CAsyncSocket(const CAsyncSocket&) = delete;
   virtual ~CAsyncSocket();
 
-  // Closes a former connection. When this answers true, OnConnect follows.
+  // Closes a former connection. The host is an address or a name, which is looked up on a worker. When this answers
+  // true, OnConnect follows.
   bool Connect(const std::string& host, uint16_t port);
   void Close();
   SOCKET Socket() const { return m_socket.Get(); }
@@ -64,7 +66,10 @@ class CAsyncSocket {
 
  private:
   class Notifier;
+  using NameLookup = BackgroundJob<std::optional<sockaddr_in>>;
 
+  bool ConnectTo(const sockaddr_in& address);
+  void OnNameLookedUp(WPARAM job);
   void OnEvent(int event, int error);
   void DrainAndClose(int error);
   std::optional<size_t> SendSome(ByteSpan bytes);
@@ -73,6 +78,7 @@ class CAsyncSocket {
   WinsockSession m_winsock;
   UniqueSocket m_socket;
   std::unique_ptr<Notifier> m_notifier;
+  std::unique_ptr<NameLookup> m_lookup;
   Bytes m_backlog;
   size_t m_backlogSent = 0;
 };

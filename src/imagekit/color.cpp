@@ -30,9 +30,12 @@ Image UnpackPixels(const Image& image) {
 Image PackPixels(const Image& image) {
   Require(image.Depth() == 8, kBadArgument);
   Image packed(image.GetSize(), 1, image.GetPalette());
-  for (int y = 0; y < image.Height(); ++y)
+  for (int y = 0; y < image.Height(); ++y) {
+    const uint8_t* const from = image.Row(y).data();
+    uint8_t* const to = packed.Row(y).data();
     for (int x = 0; x < image.Width(); ++x)
-      if (image.Row(y)[x]) packed.Row(y)[x / 8] |= 0x80 >> x % 8;
+      if (from[x]) to[x / 8] |= 0x80 >> x % 8;
+  }
   return packed;
 }
 

@@ -76,8 +76,8 @@ class Decoder {
     if (passes == 1 || target.KeepsRows()) return ReadPasses(passes, target);
     // Each pass of an interlaced file fills a part of every row: a band of rows is made whole by reading the file
     // again.
-    Image band({GetSize().width, std::max(1, static_cast<int>(kInterlacedBand / RowBytesAt(indexed)))},
-               indexed ? 8 : 32);
+    const size_t bandRows = std::clamp<size_t>(kInterlacedBand / RowBytesAt(indexed), 1, GetSize().height);
+    Image band({GetSize().width, static_cast<int>(bandRows)}, indexed ? 8 : 32);
     for (int first = 0; first < GetSize().height; first += band.Height()) {
       Decoder again(m_source);
       again.PrepareRows(indexed ? 1 : 4);

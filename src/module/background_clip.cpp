@@ -2,6 +2,7 @@
 
 #include "framework/error.h"
 #include "framework/file.h"
+#include "framework/text.h"
 #include "framework/thread.h"
 #include "media/clips/clip_names.h"
 #include "media/clips/clip_player.h"
@@ -87,11 +88,15 @@ class OpenClip {
 
 }  // namespace
 
-// One grab at a time crosses: the caller waits for the answer while holding its turn.
+// One grab at a time crosses. A grab that is given up leaves the thread busy with it until its file answers; its
+// answer is then dropped.
 struct BackgroundClip::Exchange {
   CEvent asked{CEvent::Mode::kAutoReset};
   CEvent answered{CEvent::Mode::kAutoReset};
   CEvent released;
+  std::mutex lock;
+  // Under the lock.
+  bool busy = false;
   GrabRequest request;
   std::optional<Image> answer;
   Bytes spare;
@@ -99,15 +104,55 @@ struct BackgroundClip::Exchange {
 
 namespace {
 
+// A clip on a share that has gone can keep its reader for minutes, while the host waits for the render.
+constexpr DWORD kGrabLimit = 5000;
+
+std::optional<Image> GrabOnce(OpenClip& clip, const GrabRequest& request, Bytes memory) {
+  std::optional<Image> answer;
+  // The clip may be damaged in a way that its first frames did not show.
+  if (!GuardQuietly([&] { answer = clip.Grab(request, std::move(memory)); })) clip.Close();
+  return answer;
+}
+
 void Serve(BackgroundClip::Exchange& exchange) {
   OpenClip clip;
   const HANDLE events[] = {exchange.released.Handle(), exchange.asked.Handle()};
   while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-    exchange.answer.reset();
-    // The clip may be damaged in a way that its first frames did not show.
-    if (!GuardQuietly([&] { exchange.answer = clip.Grab(exchange.request, std::move(exchange.spare)); })) clip.Close();
+    std::unique_lock lock(exchange.lock);
+    const GrabRequest request = exchange.request;
+    Bytes memory = std::move(exchange.spare);
+    lock.unlock();
+    std::optional<Image> answer = GrabOnce(clip, request, std::move(memory));
+    lock.lock();
+    exchange.answer = std::move(answer);
+    exchange.busy = false;
+    // Under the lock, so that the next request can tell that no answer of an earlier one is on its way.
     exchange.answered.Set();
   }
+}
+
+[[noreturn]] void RaiseUnanswered(bool stillBusy) {
+  throw COleDispatchException(
+      E_FAIL, stillBusy ? "The background clip is still being read for an earlier frame"
+                        : Format("The background clip gave no frame within %lu seconds", kGrabLimit / 1000));
+}
+
+// A request that finds the thread still busy with a grab that was given up fails at once, not behind it.
+void Ask(BackgroundClip::Exchange& exchange, const GrabRequest& request) {
+  {
+    const std::scoped_lock lock(exchange.lock);
+    if (exchange.busy) RaiseUnanswered(true);
+    exchange.busy = true;
+    exchange.request = request;
+    exchange.answer.reset();
+    exchange.answered.Reset();
+  }
+  exchange.asked.Set();
+}
+
+std::optional<Image> TakeAnswer(BackgroundClip::Exchange& exchange) {
+  const std::scoped_lock lock(exchange.lock);
+  return std::exchange(exchange.answer, std::nullopt);
 }
 
 }  // namespace
@@ -123,11 +168,12 @@ std::optional<Image> BackgroundClip::Grab(const std::string& path, bool withMatt
   {
     const std::scoped_lock turn(m_turn);
     if (m_thread) {
-      m_exchange->request = request;
-      m_exchange->asked.Set();
+      Ask(*m_exchange, request);
       const HANDLE ends[] = {m_exchange->answered.Handle(), m_thread.get()};
-      if (WaitForMultipleObjects(2, ends, FALSE, INFINITE) == WAIT_OBJECT_0)
-        return std::exchange(m_exchange->answer, std::nullopt);
+      switch (WaitForMultipleObjects(2, ends, FALSE, kGrabLimit)) {
+        case WAIT_OBJECT_0: return TakeAnswer(*m_exchange);
+        case WAIT_TIMEOUT: RaiseUnanswered(false);
+      }
       m_thread.reset();
     }
   }
@@ -136,6 +182,6 @@ std::optional<Image> BackgroundClip::Grab(const std::string& path, bool withMatt
 }
 
 void BackgroundClip::GiveBack(Image frame) {
-  const std::scoped_lock turn(m_turn);
+  const std::scoped_lock lock(m_exchange->lock);
   m_exchange->spare = std::move(frame).TakePixels();
 }

@@ -20,7 +20,8 @@ class BackgroundClip {
   ~BackgroundClip();
 
   // The frame at that size, blue first, multiplied by the matte beside the clip when `withMatte`. Nothing when the clip
-  // cannot be opened or the frame cannot be decoded.
+  // cannot be opened or the frame cannot be decoded. Raises when the thread gives no answer within a few seconds, and
+  // from then on at once until it has answered.
   std::optional<imagekit::Image> Grab(const std::string& path, bool withMatte, int frame, imagekit::Size size);
   // Lends a grab's memory to the next one.
   void GiveBack(imagekit::Image frame);
@@ -30,6 +31,6 @@ class BackgroundClip {
  private:
   std::shared_ptr<Exchange> m_exchange;
   UniqueHandle m_thread;
-  // Two callers at once take turns.
+  // Two callers at once take turns, each waiting at most as long as a grab may take.
   std::mutex m_turn;
 };

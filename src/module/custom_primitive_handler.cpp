@@ -26,15 +26,16 @@ CCustomPrimitiveHandler::CCustomPrimitiveHandler(IDispatch* application, IDispat
 }
 
 void CCustomPrimitiveHandler::Render(Unused, long frame, Unused) {
+  const RenderOptions options = PublishedRenderOptions();
   const auto scene = SceneAtRest();
   const auto node = scene ? m_drawList.GetNode() : nullptr;
   const auto properties = node ? node->ClipProperties() : nullptr;
   const std::optional<std::string> path = properties ? ClipToRender(*properties, frame) : std::nullopt;
   const std::optional<imagekit::Size> size = path ? SceneSize(*scene) : std::nullopt;
   std::optional<imagekit::Image> picture =
-      size ? m_clip.Grab(*path, g_options.LoadMatteFile, static_cast<int>(frame), *size) : std::nullopt;
+      size ? m_clip.Grab(*path, options.LoadMatteFile, static_cast<int>(frame), *size) : std::nullopt;
   if (!picture) return;
-  SetSceneBackground(*scene, *picture, FileAlpha::kKept);
+  SetSceneBackground(*scene, *picture, FileAlpha::kKept, options.Use1To1ForGraphicsImport);
   m_clip.GiveBack(std::move(*picture));
   properties->SetValue(kLastRenderProperty, COleVariant(std::to_string(frame)));
 }

@@ -71,6 +71,7 @@ long CQuorvanePlugin::OnInitialize(const COleVariant& tamsoObject, BoolReference
   m_application.Attach(tamsoObject.Object());
   RegisterWithHost();
   g_options.Load(m_application);
+  PublishRenderOptions();
   g_pCurrentPlugin.Add(this);
   g_pCurrentScanner.Add(&m_scanner);
   StartLibraries();

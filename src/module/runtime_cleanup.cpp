@@ -5,15 +5,19 @@
 // reuse (480 bytes; 184 in the 32-bit build) and the list of its keys' destructors (a pointer for each key), and only
 // it could free them. In the 32-bit build the unwinder locks its mutex once more when it forgets the module's frames,
 // which is after everything here, so that mutex is made anew and stays (20 bytes).
+//
+// What follows knows the thread library of the MinGW-w64 runtime 10.0.0 and the run time of GCC 12 as Debian 12 builds
+// them, and the build leaves it out for any other (cmake/runtime_cleanup.cmake).
 #include <windows.h>
 #include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
+#include <optional>
 
-// The thread library's TLS callback.
+// The thread library's TLS callback, and its record of a thread by the thread's number.
 extern "C" const PIMAGE_TLS_CALLBACK __xl_f;
+extern "C" void* __pth_gpointer_locked(pthread_t thread);
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -31,8 +35,10 @@ namespace {
 constexpr DWORD kTlsIndexes = TLS_MINIMUM_AVAILABLE + 1024;
 
 bool g_processGoesOn = false;
-// Guards the thread library's keys, and holds two semaphores.
+// Guards the thread library's keys, and holds two semaphores. It is the lock that the library takes for writing while
+// the first key is made here.
 pthread_rwlock_t* g_keysLock = nullptr;
+DWORD g_threadMakingKey = 0;
 
 // The thread library makes a mutex that was set up statically when it is first locked, and frees it only in
 // pthread_mutex_destroy, which the run time never calls for its own. Those that lie in this module are noted here.
@@ -65,21 +71,33 @@ void DestroyStaticMutexes() {
     pthread_mutex_destroy(g_staticMutexes[slot]);
 }
 
-// The library does not tell its index: it is the one that it clears when it hears that this thread has ended.
+// The library does not tell its TLS index. It is the one whose value on this thread is the library's record of the
+// thread. Nothing when no index holds the record, or more than one: those would be another module's of the host.
+std::optional<DWORD> ThreadLibraryIndex() {
+  const void* const record = __pth_gpointer_locked(pthread_self());
+  std::optional<DWORD> found;
+  for (DWORD index = 0; record && index < kTlsIndexes; ++index) {
+    if (TlsGetValue(index) != record) continue;
+    if (found) return std::nullopt;
+    found = index;
+  }
+  return found;
+}
+
+// The library clears its index when it hears that this thread has ended, which is the sign that it is done with it.
 void ReleaseThreadLibrary() {
-  pthread_self();
-  std::bitset<kTlsIndexes> wasSet;
-  for (DWORD index = 0; index < kTlsIndexes; ++index) wasSet[index] = TlsGetValue(index) != nullptr;
+  const std::optional<DWORD> index = ThreadLibraryIndex();
   __xl_f(nullptr, DLL_THREAD_DETACH, nullptr);
-  for (DWORD index = 0; index < kTlsIndexes; ++index)
-    if (wasSet[index] && !TlsGetValue(index)) TlsFree(index);
+  if (index && !TlsGetValue(*index)) TlsFree(*index);
 }
 
 struct RuntimeCleanup {
-  // Makes sure that the first lock taken is that of the keys.
+  // Finds the lock of the keys.
   RuntimeCleanup() {
+    g_threadMakingKey = GetCurrentThreadId();
     pthread_key_t key;
     if (pthread_key_create(&key, nullptr) == 0) pthread_key_delete(key);
+    g_threadMakingKey = 0;
   }
   ~RuntimeCleanup() {
     // When the process ends, a thread that was killed may hold the run time's locks.
@@ -97,7 +115,7 @@ struct RuntimeCleanup {
 }  // namespace
 
 extern "C" int __wrap_pthread_rwlock_wrlock(pthread_rwlock_t* lock) {
-  if (!g_keysLock) g_keysLock = lock;
+  if (!g_keysLock && g_threadMakingKey == GetCurrentThreadId() && LiesInThisModule(lock)) g_keysLock = lock;
   return __real_pthread_rwlock_wrlock(lock);
 }
 

@@ -1,6 +1,7 @@
 #include "options/options.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "framework/text.h"
@@ -9,6 +10,9 @@
 CQuorvaneOptions g_options;
 
 namespace {
+
+std::atomic<RenderOptions> g_renderOptions;
+static_assert(std::atomic<RenderOptions>::is_always_lock_free);
 
 // A damaged count must not keep the host asking its registry for hours.
 constexpr long kMostConnections = 10'000;
@@ -85,3 +89,10 @@ std::optional<std::string> CQuorvaneOptions::GetConnectionText(size_t index) con
   const std::optional<FtpConnectionRecord> record = GetConnection(index);
   return record ? std::optional(FormatConnectionRecord(*record)) : std::nullopt;
 }
+
+void PublishRenderOptions() {
+  g_renderOptions.store(
+      {.LoadMatteFile = g_options.LoadMatteFile, .Use1To1ForGraphicsImport = g_options.Use1To1ForGraphicsImport});
+}
+
+RenderOptions PublishedRenderOptions() { return g_renderOptions.load(); }

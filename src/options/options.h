@@ -43,5 +43,17 @@ class CQuorvaneOptions {
   std::exception_ptr m_loadFailure;
 };
 
-// Empty, and not whole, until the host initialises the plug-in or an options dialog loads it.
+// Empty, and not whole, until the host initialises the plug-in or an options dialog loads it. Only the interface thread
+// reads it: it is rewritten piece by piece, and a load begins with the defaults.
 extern CQuorvaneOptions g_options;
+
+// What a render of a background clip reads, on whatever thread the host renders from.
+struct RenderOptions {
+  bool LoadMatteFile = false;
+  bool Use1To1ForGraphicsImport = false;
+};
+// The interface thread hands the renders a copy of g_options whenever it has finished changing it, so that a render
+// never sees it half changed.
+void PublishRenderOptions();
+// Any thread: the copy as it was last handed over, whole.
+RenderOptions PublishedRenderOptions();

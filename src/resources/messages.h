@@ -20,7 +20,7 @@ inline constexpr UINT WM_WATCH_FILE_REMOVED = WM_USER + 35;
 inline constexpr UINT WM_WATCH_FILE_MODIFIED = WM_USER + 36;
 inline constexpr UINT WM_WATCH_CHANGES_LOST = WM_USER + 38;
 inline constexpr UINT WM_DELAYED_NOTIFICATION = WM_APP + 0x400;
-// wParam: the number of the BackgroundJob whose listing is ready
+// wParam: the number of the BackgroundJob that has ended
 inline constexpr UINT WM_FOLDER_DESCRIBED = WM_APP + 0x401;
 inline constexpr UINT WM_BRANCHES_LISTED = WM_APP + 0x402;
 

@@ -126,6 +126,14 @@ class HostObject final : public CountedObject<IDispatch> {
     });
   }
 
+  // The caller holds the lock.
+  std::vector<std::function<void()>> ActionsBefore(const std::string& call) const {
+    std::vector<std::function<void()>> actions;
+    for (const auto& [beginning, action] : m_studio->actionsBeforeCalls)
+      if (call.starts_with(beginning)) actions.push_back(action);
+    return actions;
+  }
+
   HRESULT Refuse(const std::string& call, HRESULT status) {
     const auto lock = m_studio->Lock();
     m_studio->violations.push_back(Format("%s: 0x%08lX", call.c_str(), status));
@@ -139,6 +147,11 @@ class HostObject final : public CountedObject<IDispatch> {
     const std::string& call = m_studio->calls.emplace_back(DescribeCall(FullName(member), member.kind, arguments));
     if (const HRESULT status = Check(member, parameters, arguments); FAILED(status)) return Refuse(call, status);
     if (Fails(member, call)) throw std::runtime_error(FullName(member) + " failed");
+    if (const std::vector<std::function<void()>> actions = ActionsBefore(call); !actions.empty()) {
+      lock.unlock();
+      for (const auto& action : actions) action();
+      lock.lock();
+    }
     if (!member.locked) lock.unlock();
     COleVariant answer = member.run(arguments);
     if (result) *result = answer.Detach();

@@ -278,9 +278,15 @@ void Host::MakeFailing(const std::string& member) {
   m_studio->failingMembers.insert(member);
 }
 
+void Host::BeforeCall(const std::string& call, std::function<void()> action) {
+  const auto lock = m_studio->Lock();
+  m_studio->actionsBeforeCalls.emplace_back(call, std::move(action));
+}
+
 void Host::RestoreMembers() {
   Assign(*m_studio, m_studio->missingMembers, {});
   Assign(*m_studio, m_studio->failingMembers, {});
+  Assign(*m_studio, m_studio->actionsBeforeCalls, {});
 }
 
 void Host::HideMessageWindow(bool hidden) {

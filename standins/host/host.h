@@ -83,6 +83,9 @@ class Host final : public UiThread, private Program {
   // named as Calls() writes it, or by its beginning: Application.GetRegistry("Brindlecove", "FTPConnection_1"
   void MakeMissing(const std::string& member);
   void MakeFailing(const std::string& member);
+  // Before each call that begins so, runs the action on the calling thread, outside the host's lock: a moment in the
+  // middle of what the module does, in which to do something else.
+  void BeforeCall(const std::string& call, std::function<void()> action);
   void RestoreMembers();
   void HideMessageWindow(bool hidden = true);
   // As on a full disk, an image's Save writes half its file and answers FALSE.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -90,6 +91,8 @@ struct Studio {
   // Members are named like "Application.Open".
   std::set<std::string> missingMembers;
   std::set<std::string> failingMembers;
+  // Each runs before the calls that begin with its text.
+  std::vector<std::pair<std::string, std::function<void()>>> actionsBeforeCalls;
   // Every image's Save then writes half its file and answers FALSE.
   std::atomic<bool> diskFull = false;
   std::vector<std::string> calls;

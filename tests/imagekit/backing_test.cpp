@@ -8,14 +8,6 @@ using namespace imagekit;
 
 namespace {
 
-// Below the limit a picture waits for its data; above it, it is refused for its size before anything is read.
-class LowerLimit {
- public:
-  explicit LowerLimit(size_t limit) { SetLargestBlock(limit); }
-  LowerLimit(const LowerLimit&) = delete;
-  ~LowerLimit() { SetLargestBlock(kLargestBlock); }
-};
-
 struct Unfilled {
   const char* name;
   Bytes file;

@@ -24,13 +24,6 @@ int64_t CommittedBytes() {
   return bytes;
 }
 
-int FreeTlsIndexes() {
-  std::vector<DWORD> taken;
-  for (DWORD index; (index = TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
-  for (const DWORD index : taken) TlsFree(index);
-  return static_cast<int>(taken.size());
-}
-
 // Wine answers GetGuiResources with 0, but takes the low word of a handle for the whole of it.
 int GdiObjects(DWORD type) {
   int count = 0;
@@ -69,4 +62,11 @@ Footprint MeasureFootprint() {
           {"memory DCs", GdiObjects(OBJ_MEMDC)},
           {"windows", WindowsBelow(nullptr) + WindowsBelow(HWND_MESSAGE)},
           {kTlsIndexes, TLS_MINIMUM_AVAILABLE + 1024 - FreeTlsIndexes()}};
+}
+
+int FreeTlsIndexes() {
+  std::vector<DWORD> taken;
+  for (DWORD index; (index = TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(index);
+  for (const DWORD index : taken) TlsFree(index);
+  return static_cast<int>(taken.size());
 }

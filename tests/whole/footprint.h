@@ -13,3 +13,10 @@ inline constexpr char kTlsIndexes[] = "TLS indexes";
 inline constexpr char kFonts[] = "fonts";
 
 Footprint MeasureFootprint();
+// Free TLS indexes in the process.
+int FreeTlsIndexes();
+
+// Whether the module frees what the run time leaves at each unloading: only a build with the toolchain that its
+// clean-up was checked with does (cmake/runtime_cleanup.cmake).
+inline constexpr bool kRuntimeCleanedUp = BRINDLECOVE_RUNTIME_CLEANUP;
+inline constexpr char kNoRuntimeCleanup[] = "this build keeps what the run time leaves at each unloading";

@@ -166,6 +166,7 @@ TEST_F(Rounds, LeaveNothingBehind) {
     Print(round, last);
     if (round == kWarmUpRounds) warm = last;
   }
+  if (!kRuntimeCleanedUp) GTEST_SKIP() << kNoRuntimeCleanup;
   for (const auto& [what, amount] : warm)
     EXPECT_LE(last[what], amount + Allowance(what, rounds - kWarmUpRounds)) << what;
 }

@@ -57,8 +57,8 @@ void CQuorvaneView::OnFolderDescribed(WPARAM job) {
   if (!m_folderListing || !m_folderListing->Sent(job)) return;
   std::optional<std::vector<FileListItem>> records = m_folderListing->Take();
   m_folderListing.reset();
-  if (!records) return;
-  PlanRefill(std::move(*records));
+  // A listing that failed changes no row, but what the notices named meanwhile is looked at all the same.
+  if (records) PlanRefill(std::move(*records));
   ContinueRefill();
 }
 

@@ -1,6 +1,7 @@
 #include "browser/options/options_dialog.h"
 
 #include "framework/error.h"
+#include "framework/scope.h"
 #include "framework/text.h"
 #include "resources/names.h"
 
@@ -26,6 +27,7 @@ auto ReadWhole(Body&& body) {
 }
 
 CQuorvaneOptions WholeOptions(const CTamsoApplication& host) {
+  const ScopeExit publish(PublishRenderOptions);
   g_options.LoadWhole(host);
   return g_options;
 }
@@ -102,6 +104,7 @@ void COptionsDialog::ShowChosenPage() {
 
 void COptionsDialog::OnOK() {
   EndDialog(IDOK);
+  const ScopeExit publish(PublishRenderOptions);
   try {
     for (const Tab& tab : m_tabs) tab.page.Apply();
     g_options = m_options;

@@ -75,8 +75,9 @@ void CQuorvaneLeftView::OnBranchesListed(WPARAM job) {
   const std::optional<std::vector<ListedFolder>> listed = m_relisting->Take();
   m_relisting.reset();
   m_branchesBeingListed.clear();
-  if (!listed) return;
-  for (const ListedFolder& folder : *listed) ApplyListedFolder(folder);
+  // A listing that failed changes no node, but what the notices named meanwhile is looked at all the same.
+  if (listed)
+    for (const ListedFolder& folder : *listed) ApplyListedFolder(folder);
   for (const std::string& path : std::exchange(m_touchedDuringRelisting, {})) RecheckFolderNode(path);
 }
 

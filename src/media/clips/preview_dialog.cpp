@@ -4,6 +4,7 @@
 #include "host/host_window.h"
 #include "media/clips/clip_names.h"
 #include "media/clips/scene_background.h"
+#include "options/options.h"
 #include "resources/messages.h"
 #include "resources/resource.h"
 
@@ -128,7 +129,7 @@ std::optional<imagekit::Image> CPreviewDialog::GrabWithMatteAsAlpha(const CTamso
 void CPreviewDialog::OnTransfer() {
   const auto scene = m_host.ActiveScene();
   if (std::optional<imagekit::Image> frame = scene ? GrabWithMatteAsAlpha(*scene) : std::nullopt)
-    SetSceneBackground(*scene, *frame, FileAlpha::kInverted);
+    SetSceneBackground(*scene, *frame, FileAlpha::kInverted, g_options.Use1To1ForGraphicsImport);
 }
 
 void CPreviewDialog::OnClear() {

@@ -4,7 +4,6 @@
 
 #include "framework/file.h"
 #include "media/clips/frame_file.h"
-#include "options/options.h"
 #include "resources/names.h"
 #include "resources/resource.h"
 
@@ -67,9 +66,8 @@ std::optional<Image> GrabForScene(ClipPlayer& player, const CTamsoScene& scene) 
   return size ? GrabImage(player, *size) : std::nullopt;
 }
 
-void SetSceneBackground(CTamsoScene& scene, Image& frame, FileAlpha alpha) {
-  if (!g_options.Use1To1ForGraphicsImport)
-    return scene.SetBackgroundRGBA(frame.Width(), frame.Height(), "BGRA", frame.Pixels());
+void SetSceneBackground(CTamsoScene& scene, Image& frame, FileAlpha alpha, bool asFile) {
+  if (!asFile) return scene.SetBackgroundRGBA(frame.Width(), frame.Height(), "BGRA", frame.Pixels());
   if (alpha == FileAlpha::kInverted) InvertAlpha(frame);
   ImportAsFile(scene, frame);
 }

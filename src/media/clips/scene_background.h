@@ -12,8 +12,8 @@ std::optional<imagekit::Size> SceneSize(const CTamsoScene& scene);
 // The current frame at the scene's size, blue first. Nothing when the scene has no size or the frame cannot be decoded.
 std::optional<imagekit::Image> GrabForScene(ClipPlayer& player, const CTamsoScene& scene);
 
-// As an imported file or as a pixel block, whichever the options say. A file that cannot be written is passed over.
-// What is left of the frame afterwards is only memory to reuse.
-void SetSceneBackground(CTamsoScene& scene, imagekit::Image& frame, FileAlpha alpha);
+// As an imported file or as a pixel block. A file that cannot be written is passed over. What is left of the frame
+// afterwards is only memory to reuse.
+void SetSceneBackground(CTamsoScene& scene, imagekit::Image& frame, FileAlpha alpha, bool asFile);
 
 void ClearSceneBackground(CTamsoScene& scene, HWND hostMessageWindow);

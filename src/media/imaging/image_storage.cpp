@@ -31,16 +31,63 @@ Image Read(FileType type, ByteSource& source, int page, std::optional<Size> box)
   }
 }
 
-// Gives nothing for a format whose reader cannot hand on its rows.
+// False for a format whose reader cannot hand on its rows.
+bool DecodeRows(FileType type, ByteSource& source, int page, RowTarget& target) {
+  switch (type) {
+    case FileType::kBMP: DecodeBMP(source, target); return true;
+    case FileType::kPNG: DecodePNG(source, target); return true;
+    case FileType::kTIFF: DecodeTIFF(source, page, target); return true;
+    default: return false;
+  }
+}
+
 std::optional<Image> ReadReduced(FileType type, ByteSource& source, int page, Size size) {
   ReducingRows reduced(size);
-  switch (type) {
-    case FileType::kBMP: DecodeBMP(source, reduced); break;
-    case FileType::kPNG: DecodePNG(source, reduced); break;
-    case FileType::kTIFF: DecodeTIFF(source, page, reduced); break;
-    default: return std::nullopt;
-  }
+  if (!DecodeRows(type, source, page, reduced)) return std::nullopt;
   return std::move(reduced).Take();
+}
+
+// Unlike the masks of CopyTo1Bit, these show dark as dark.
+Image To1Bit(const Image& image, int threshold) {
+  const bool twoColors = image.Depth() == 8 && image.GetPalette().size() <= 2;
+  return PackPixels(twoColors ? image : MarkDarkPixels(image, threshold));
+}
+
+// A two-level picture packed to 1 bit a row at a time as the reader hands its rows on, so that it never lies whole at
+// the reader's depth: what is made is what the reader's check of the file's data measured.
+class TwoLevelRows final : public RowTarget {
+ public:
+  explicit TwoLevelRows(int threshold) : m_threshold(threshold) {}
+
+  void Begin(Size size, int depth, Palette palette) override {
+    m_image = Image(size, 1);
+    m_row = Image({size.width, 1}, depth, std::move(palette));
+    m_rowsToCome = size.height;
+  }
+  std::span<uint8_t> Row(int) override { return m_row.Row(0); }
+  // The palette comes from the reader's alone, so every row gives the same.
+  void Done(int y) override {
+    const Image packed = To1Bit(m_row, m_threshold);
+    if (m_rowsToCome-- == m_image.Height()) m_image.SetPalette(packed.GetPalette());
+    std::ranges::copy(packed.Row(0), m_image.Row(y).begin());
+  }
+
+  // Fails unless every row came.
+  Image Take() && {
+    Require(!m_image.IsEmpty() && m_rowsToCome == 0);
+    return std::move(m_image);
+  }
+
+ private:
+  int m_threshold;
+  Image m_image, m_row;
+  int m_rowsToCome = 0;
+};
+
+std::optional<Image> ReadTwoLevel(FileType type, ByteSource& source, int page, int threshold) {
+  TwoLevelRows rows(threshold);
+  if (!DecodeRows(type, source, page, rows)) return std::nullopt;
+  return std::move(rows).Take();
 }
 
 // Fax pages have rows half as dense as their columns. One that cannot be stretched stays as it is stored.
@@ -78,12 +125,6 @@ Bytes Write(FileType type, const Image& image, const ImageResolution& resolution
   }
 }
 
-// Unlike the masks of CopyTo1Bit, these show dark as dark.
-Image To1Bit(const Image& image, int threshold) {
-  const bool twoColors = image.Depth() == 8 && image.GetPalette().size() <= 2;
-  return PackPixels(twoColors ? image : MarkDarkPixels(image, threshold));
-}
-
 // Nothing when the picture will do as it is.
 std::optional<Image> Converted(const Image& image, FileType type, int depth, int threshold) {
   if (type == FileType::kWBMP && image.GetPalette().size() != 2) return MarkDarkPixels(image, threshold);
@@ -112,7 +153,8 @@ Status CISImageEx::LoadFromBlock(ByteSpan file, LoadRequest request) {
 }
 
 // A picture on the way into a box is reduced as its rows come, where its reader can hand them on, so that it never
-// lies whole in memory. Oblong pixels are then made square in the reduction.
+// lies whole in memory. Oblong pixels are then made square in the reduction. A two-level picture loaded whole is
+// packed as its rows come, for the same reason.
 void CISImageEx::Decode(ByteSource& source, const LoadRequest& request) {
   const auto [type, depth] = TraitsOf(request.format);
   const Dimensions header = ProbeImage(type, source, request.page);
@@ -128,7 +170,9 @@ void CISImageEx::Decode(ByteSource& source, const LoadRequest& request) {
     AdoptLoaded(std::move(*reduced), request.format);
     m_fullSize = fullSize;
   } else {
-    Image image = Read(type, source, request.page, request.box);
+    std::optional<Image> twoLevel =
+        depth == 1 ? ReadTwoLevel(type, source, request.page, kThreshold) : std::optional<Image>();
+    Image image = twoLevel ? std::move(*twoLevel) : Read(type, source, request.page, request.box);
     if (std::optional<Image> converted = Converted(image, type, depth, kThreshold)) image = std::move(*converted);
     if (request.format == ImageFormat::kTiffPalette) image.SetPalette(PaddedPalette(image));
     AdoptLoaded(std::move(image), request.format);

@@ -7,6 +7,7 @@
 #include "media/tags/file_tags.h"
 #include "resources/messages.h"
 #include "resources/resource.h"
+#include "tests/support/failing_posts.h"
 #include "tests/support/operator/module_test.h"
 #include "tests/support/operator/module_threads.h"
 
@@ -105,10 +106,16 @@ TEST_F(Following, AFileIsReadOnceItsWriterLetsGo) {
   AwaitCell("new.tms", kDescription, "Late news");
 }
 
-TEST_F(Following, LostChangesAreMadeUpForByAFreshListing) {
+// The parameter is the message whose first post fails, as in a full queue, or none. (The tree's listing is made up
+// for by the one that the list asks for at its end.)
+class LosingChanges : public Following, public testing::WithParamInterface<UINT> {};
+INSTANTIATE_TEST_SUITE_P(, LosingChanges, testing::Values(0, WM_FOLDER_DESCRIBED));
+
+TEST_P(LosingChanges, AreMadeUpForByAFreshListing) {
   for (int number = 100; number < 200; ++number) folder.Write(Format("%d.txt", number));
   MakeFolder("Old");
   OpenBrowser();
+  const FailingPosts failing(GetParam(), 1, GetModuleHandle(standin::kModuleName));
   List().Select({"150.txt"});
   const POINT place = List().PointOf("150.txt");
   const ui::Texts shown = Tree().SelectedPath();
@@ -125,6 +132,7 @@ TEST_F(Following, LostChangesAreMadeUpForByAFreshListing) {
   EXPECT_EQ(List().Names().front(), "New");
   EXPECT_THAT(List().Selection(), ElementsAre("150.txt"));
   EXPECT_EQ(List().PointOf("150.txt").y, place.y);
+  EXPECT_EQ(failing.Failed(), GetParam() ? 1 : 0);
 }
 
 // The fresh listing runs on a worker, which takes a second or so for this folder.

@@ -1,5 +1,7 @@
 // The tree's remote nodes, the rows, and the commands that change a server's folders.
+#include "framework/scope.h"
 #include "tests/browser/remote/orrelan_test.h"
+#include "tests/support/name_server.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -183,4 +185,33 @@ TEST_F(OrrelanTest, TheBrowserMayCloseInTheMiddleOfAnything) {
     EXPECT_EQ(CountOf("USER op"), 1) << command;
   }
   EXPECT_THAT(host.Calls("Application.ReadOrrelan"), IsEmpty());
+}
+
+// A machine given by its name, which the resolver is slow to find: the host goes on meanwhile, asked every 50 ms as its
+// timers would, and the name is used once it is found.
+TEST_F(OrrelanTest, AMachineGivenByNameIsLookedUpWhileTheHostGoesOn) {
+  HeldNameServer names(address);
+  Configure({"Named", "machine.studio.test", kOrrelanType, "op", "secret"});
+  OpenBrowser();
+  Tree().Item({"Named"});
+  std::atomic<bool> asking = true;
+  std::atomic<int> answers = 0;
+  std::future<double> longestWait = std::async(std::launch::async, [&] {
+    std::chrono::duration<double> longest{};
+    for (; asking; Sleep(50), ++answers) {
+      const auto asked = std::chrono::steady_clock::now();
+      host.Run([] {});
+      longest = std::max<std::chrono::duration<double>>(longest, std::chrono::steady_clock::now() - asked);
+    }
+    return longest.count();
+  });
+  const ScopeExit stopAsking([&] { asking = false; });
+  Tree().Expand({"Named"});
+  ASSERT_TRUE(names.AwaitQuestion());
+  const int before = answers;
+  EXPECT_TRUE(WaitUntil([&] { return answers > before + 4; })) << "while the name is looked up";
+  asking = false;
+  printf("the host's longest wait: %.0f ms\n", longestWait.get() * 1000);
+  names.Answer();
+  ui::Await("the machine's drives", [&] { return Tree().Children({"Named"}) == Texts{"D"}; });
 }

@@ -6,6 +6,8 @@
 #include "standins/samples/machine/machine_files.h"
 #include "tests/browser/thumbnails/pane_support.h"
 #include "tests/support/memory.h"
+#include "tests/support/pictures/unfilled.h"
+#include "tests/support/waiting.h"
 
 using namespace testing;
 
@@ -75,13 +77,18 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
   ui::Screenshot("thumbnail_pane", Browser());
 }
 
-// Every item of a folder of heavy pictures settles soon, and the host's memory rises little over the visit. Each large
-// picture would cost well over 100 MiB whole; the page of 3800 x 28 at 1000 x 1 dots per inch would cost 319 MB made
-// square at full size.
-TEST_F(ThumbnailPane, HeavyPicturesSettleSoonAndCostTheHostLittle) {
+// One folder of every kind of file that declares a picture of 300 MB and more in a few bytes, beside heavy lawful
+// pictures: each of those would cost well over 100 MiB whole, and the page of 3800 x 28 at 1000 x 1 dots per inch
+// 319 MB made square at full size. Every item settles soon and the host's memory rises little over the visit. None of
+// the first four is read, so each keeps the Loading picture; the pane shows no PNG files. The worker goes in the
+// pane's order, so the lawful pictures, which come last, show when the others are settled.
+TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
+  folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
+  folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
+  folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
+  folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
   constexpr int kLargeSide = 6000;
-  folder.Run("mkdir Heavy");
-  for (const char* name : {"Heavy\\large.tif", "Heavy\\large.bmp"}) {
+  for (const char* name : {"Heavy\\upright.tif", "Heavy\\upright.bmp"}) {
     const std::string format = std::string_view(name).ends_with(".bmp") ? "BMP3:" : "";
     folder.Run(
         Format("convert -limit thread 1 -size %dx%d xc:'rgb(220,30,40)' xc:'rgb(20,180,60)' +append "
@@ -90,17 +97,20 @@ TEST_F(ThumbnailPane, HeavyPicturesSettleSoonAndCostTheHostLittle) {
                kLargeSide / 2, kLargeSide / 2, kLargeSide / 2, kLargeSide / 2, format.empty() ? "LZW" : "None",
                format.c_str(), LinuxPath(folder / name).c_str()));
   }
-  WriteWithMagick(folder, TestPicture({3800, 28}), "Heavy/page.tif",
+  WriteWithMagick(folder, TestPicture({3800, 28}), "Heavy/wide.tif",
                   "-units PixelsPerInch -density 1000x1 -type TrueColor -compress LZW");
+  folder.Write("Heavy\\zz.jpg", PlainJpeg(kGreen, {800, 600}));
   folder.Write("Empty\\nothing.txt");
   OpenBrowser(folder / "Empty");
   ui::Texts heavy = Tree().SelectedPath();
   heavy.back() = "Heavy";
 
   const ui::ListView pane = Pane();
+  const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"};
+  const ui::Texts lawful{"upright.bmp", "upright.tif", "wide.tif", "zz.jpg"};
   const auto settled = [&] {
-    const ui::Texts names = pane.Names();
-    return names.size() == 3 && std::ranges::all_of(names, [&](const std::string& name) {
+    return pane.Names().size() == unfilled.size() + lawful.size() &&
+           std::ranges::all_of(lawful, [&](const std::string& name) {
              return ImageIndexOf(pane, pane.IndexOf(name)) >= kFirstOwnImage;
            });
   };
@@ -111,11 +121,15 @@ TEST_F(ThumbnailPane, HeavyPicturesSettleSoonAndCostTheHostLittle) {
   });
   EXPECT_TRUE(settledSoon) << "not every picture came within 10 s";
   EXPECT_LE(growth, 96) << "MiB";
-  Pane().WaitForNames({"large.bmp", "large.tif", "page.tif"});
-  for (const char* name : {"large.bmp", "large.tif"}) AwaitTestPicture(name);
+  ui::Texts names = unfilled;
+  names.insert(names.end(), lawful.begin(), lawful.end());
+  ASSERT_EQ(pane.Names(), names);
+  for (const std::string& name : unfilled) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
+  for (const char* name : {"upright.bmp", "upright.tif"}) AwaitTestPicture(name);
+  AwaitColor(pane, "zz.jpg", kGreen);
 
   // Square, the page is a column of 10 x 75 in the middle.
-  const imagekit::Image page = ToImage(PictureOf(pane, pane.IndexOf("page.tif")));
+  const imagekit::Image page = ToImage(PictureOf(pane, pane.IndexOf("wide.tif")));
   imagekit::Image column({10, 75}, 24);
   for (int y = 0; y < 75; ++y) std::copy_n(page.Pixel(45, y), 30, column.Pixel(0, y));
   EXPECT_TRUE(ShowsTestPicture(column, 24));

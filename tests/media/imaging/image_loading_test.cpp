@@ -1,4 +1,5 @@
 #include "imagekit/color.h"
+#include "imagekit/formats.h"
 #include "imagekit/jpeg.h"
 #include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
@@ -34,6 +35,7 @@ constexpr Sample kSamples[] = {
     {"PNG48:a.png", "-alpha off", 6, 32},
     {"PNG8:a.png", "-alpha off", 7, 8},
     {"a.png", "-alpha off -monochrome", 18, 1},
+    {"a.png", "-alpha off -monochrome -interlace PNG", 18, 1},
     {"a.tif", "-type TrueColorAlpha -compress LZW", 8, 24},
     {"a.tif", "-type TrueColorAlpha -define tiff:alpha=associated", 8, 24, 2},
     {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=16x16", 8, 24},
@@ -41,6 +43,7 @@ constexpr Sample kSamples[] = {
     {"a.tif", "-alpha off -type TrueColor -orient TopRight -compress Zip", 8, 24},
     {"a.tif", "-alpha off -type Palette", 9, 8},
     {"a.tif", "-alpha off -monochrome -compress Group4", 17, 1},
+    {"a.tif", "-alpha off -monochrome -depth 1 -orient BottomRight", 17, 1},
     {"a.tga", "-type TrueColorAlpha -compress RLE", 10, 32},
     {"a.tga", "-alpha off -type TrueColor -orient TopLeft", 10, 32},
     {"a.tga", "-alpha off -type Palette -compress RLE", 11, 8},
@@ -108,6 +111,26 @@ TEST(Load, AHeaderAloneAllocatesNothing) {
   Bytes jpeg = WriteJPEG(TestPicture({8, 8}));
   std::ranges::copy(Hex("F000 F000"), &jpeg[AsText(jpeg).find("\xFF\xC0") + 5]);
   EXPECT_EQ(image.LoadMemory(jpeg), kCannotRead);
+}
+
+// A two-level picture of 17,000 x 17,000 takes 36 MB at 1 bit and 289 MB at 8, or 1.2 GB at the 32 bits of a TIFF's
+// colours, and a PNG of 36 KB holds it. Whole, it is made only at 1 bit, which is what that PNG's data can fill. This
+// one of 5,000 x 4,000 is larger than a limit of 16 MiB at 8 bits. The marked corners show a flip or a mirror.
+TEST(Load, KeepsATwoLevelPictureAtOneBitAllTheWay) {
+  constexpr Size kSize{5000, 4000};
+  Image picture(kSize, 1, {kWhite, kBlack});
+  picture.Row(0)[0] = 0xC0;
+  picture.Row(kSize.height - 1)[picture.Stride() - 1] = 0x08;
+  const std::pair<int, Bytes> files[] = {{18, WritePNG(picture)}, {19, WriteBMP(picture)}, {17, WriteTIFF(picture)}};
+  const LowerLimit limit(16 << 20);
+  for (const auto& [format, file] : files) {
+    SCOPED_TRACE(format);
+    CISImageEx image;
+    ASSERT_EQ(image.LoadMemory(file), kOk);
+    EXPECT_EQ(static_cast<int>(image.GetFormat()), format);
+    EXPECT_EQ(image.BitsPerPixel(), 1);
+    EXPECT_TRUE(image.GetImage() == picture);
+  }
 }
 
 TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
@@ -230,6 +253,9 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
   // An interlaced picture of 34 MiB, whose passes are read three times.
   ExpectReducedLikeWhole(
       ReadBytes(WriteWithMagick(folder, TestPicture({4100, 2100}, 32), "PNG32:a.png", "-interlace PNG")), true);
+  // A narrow one, whose band is the whole picture. Reduced, it is a column too thin to show the quarters.
+  ExpectReducedLikeWhole(
+      ReadBytes(WriteWithMagick(folder, TestPicture({40, 801}, 32), "PNG32:a.png", "-interlace PNG")), false);
 }
 
 // A fax page of 3800 x 28 at 1000 x 1 dots per inch would take 319 MB when made square at full size.

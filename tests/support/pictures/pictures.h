@@ -21,6 +21,14 @@ std::string WriteWithMagick(const ScratchFolder& folder, const imagekit::Image& 
 // What ImageMagick (for an indexed PSD, ffmpeg) sees in a file of the folder, at 32 bits.
 imagekit::Image ReadWithMagick(const ScratchFolder& folder, const std::string& name);
 
+// The kit's limit on blocks lowered for the whole process while it lives.
+class LowerLimit {
+ public:
+  explicit LowerLimit(size_t limit) { imagekit::SetLargestBlock(limit); }
+  LowerLimit(const LowerLimit&) = delete;
+  ~LowerLimit() { imagekit::SetLargestBlock(imagekit::kLargestBlock); }
+};
+
 namespace imagekit {
 void PrintTo(const Size& size, std::ostream* out);
 void PrintTo(const Color& color, std::ostream* out);

@@ -2,11 +2,14 @@
 #include "framework/scope.h"
 #include "tests/media/clips/clips.h"
 #include "tests/support/operator/module_test.h"
+#include "tests/support/operator/module_threads.h"
 #include "tests/support/process_load.h"
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -18,6 +21,21 @@ class RenderTest : public ModuleTest {
   }
   standin::Picture Background(long frameBuffer = 0) { return host.StageOf(frameBuffer)->scene.background; }
   std::string LastRender() { return host.StageOf()->scene.nodes.at(0).properties["LastRender"]; }
+  // Gives the thread of the object's handler, which reads the clip, once it has rendered frame 1.
+  std::set<DWORD> StageWithItsReader(const std::string& clip) {
+    LoadPlugin();
+    const std::set<DWORD> before = ui::ModuleThreads();
+    Stage(clip);
+    host.Render(1);
+    std::set<DWORD> reader;
+    std::ranges::set_difference(ui::ModuleThreads(), before, std::inserter(reader, reader.end()));
+    EXPECT_EQ(reader.size(), 1u);
+    return reader;
+  }
+  // On a thread of the host's other than its interface thread.
+  std::future<void> RenderOnItsOwnThread(long frame) {
+    return std::async(std::launch::async, [this, frame] { host.Render(frame); });
+  }
 };
 
 // The parameter is the option to import a file.
@@ -109,6 +127,81 @@ TEST_F(RenderTest, WhatCannotBeShownLeavesLastRenderAlone) {
 
 // The clip stays open while the operator scrubs, so nobody can replace it then.
 bool IsHeld(const std::string& path) { return !DeleteFile(path.c_str()) && PathExists(path); }
+
+// OK in the options dialog stores the options and reads them again, each flag from its default, while the host may
+// render on its own thread.
+TEST_F(RenderTest, ARenderWhileTheOptionsAreStoredSeesThemWhole) {
+  standin::WriteSetting("LoadMatteFile", 1);
+  const std::string clip = WriteClip(folder, "run.avi", kRaw24, {.pixels = "r=200:g=255:b=0"});
+  const std::string matte = WriteClip(folder, "run.matte.avi", kRaw24, {.pixels = "r=0:g=0:b=128"});
+  constexpr uint32_t kWithMatte = 0xFF648000;
+  Stage(clip);
+  host.Render(0);
+  ASSERT_EQ(Background().At(5, 5), kWithMatte);
+
+  int renders = 0;
+  host.BeforeCall(R"(Application.GetRegistry("Brindlecove", "LoadMatteFile")", [&] {
+    RenderOnItsOwnThread(1).wait();
+    ++renders;
+    EXPECT_EQ(Background().At(5, 5), kWithMatte) << "a frame without its matte";
+    EXPECT_TRUE(IsHeld(matte)) << "the matte was closed";
+  });
+  host.EditProperties();
+  const HWND dialog = ui::WaitForWindow("Brindlecove Properties");
+  ui::Click(dialog, IDOK);
+  ui::WaitUntilClosed(dialog);
+  ui::WaitUntilIdle();
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(LastRender(), "1");
+  host.Render(2);
+  EXPECT_EQ(Background().At(5, 5), kWithMatte);
+  EXPECT_TRUE(IsHeld(clip));
+}
+
+// As a clip on a share that has gone: the reader of the clip is held. The render that waits for it gives up and says
+// so, the next says so at once, and once the reader answers again the frames come as before.
+TEST_F(RenderTest, ARenderGivesUpOnAClipThatDoesNotAnswer) {
+  expectsModuleFailures = true;
+  const auto frameShown = [&] { return Background().At(0, 0) - 0xFF000000; };
+  const std::set<DWORD> reader = StageWithItsReader(WriteClip(folder, "run.avi", kRaw24));
+  ASSERT_EQ(frameShown(), 20u);
+
+  std::future<void> stuck, next;  // they end once the reader is let go
+  {
+    const ui::HeldThreads held(reader);
+    stuck = RenderOnItsOwnThread(2);
+    ASSERT_EQ(stuck.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the render waits for good";
+    EXPECT_THAT(host.ModuleFailures(), ElementsAre(HasSubstr("The background clip gave no frame within 5 seconds")));
+    next = RenderOnItsOwnThread(3);
+    ASSERT_EQ(next.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_THAT(host.ModuleFailures(), Contains(HasSubstr("still being read for an earlier frame")));
+    EXPECT_EQ(LastRender(), "1");
+    EXPECT_EQ(frameShown(), 20u);
+  }
+  ui::Await("a frame again", [&] {
+    host.Render(4);
+    return LastRender() == "4";
+  });
+  EXPECT_EQ(frameShown(), 80u) << "the frame that was given up";
+}
+
+// The host may let go of the handler while its reader is stuck; the reader is not killed, and keeps the module loaded
+// until it ends.
+TEST_F(RenderTest, AStuckReaderKeepsTheModuleUntilItEnds) {
+  expectsModuleFailures = true;
+  const std::set<DWORD> reader = StageWithItsReader(WriteClip(folder, "run.avi", kRaw24));
+  std::future<void> stuck;
+  {
+    const ui::HeldThreads held(reader);
+    stuck = RenderOnItsOwnThread(2);
+    ASSERT_EQ(stuck.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    host.CloseMessage();
+    host.UnloadPlugin();
+    EXPECT_TRUE(GetModuleHandle(standin::kModuleName));
+    EXPECT_TRUE(held.AllAlive());
+  }
+  EXPECT_TRUE(UnloadModule());
+}
 
 TEST_F(RenderTest, TheClipAndItsMatteStayOpenUntilTheHostReleasesTheHandler) {
   standin::WriteSetting("LoadMatteFile", 1);
