@@ -35,14 +35,12 @@ class Browsing : public testing::Test {
     frame.InitialUpdateFrame();
   }
 
-  double SecondsToFill(const ScratchFolder& folder) {
+  void Fill(const ScratchFolder& folder) {
     CUpdateHint hint;
     hint.m_path = folder.Path();
     hint.m_pShellFolder = BindShellFolder(folder.Path());
-    return bench::BestOf(3, [&] {
-      list.OnUpdate(HINT_LOCAL_FOLDER, hint);
-      list.Repaint();
-    });
+    list.OnUpdate(HINT_LOCAL_FOLDER, hint);
+    list.Repaint();
   }
 
   standin::Host host;
@@ -56,7 +54,11 @@ TEST_F(Browsing, FillsAndSorts) {
   WriteTaggedMessages(some, 5000);
   WriteTaggedMessages(many, 20000);
   const double floor = bench::BestOf(3, [&] { ReadEachFile(some); });
-  const double filling = SecondsToFill(some);
+  // By turns, since each costs a few calls to Wine's server for every file, whose answers slow down with the machine.
+  const auto [filling, fillingMany] = bench::BestOfEach(
+      3, [&] { Fill(some); }, [&] { Fill(many); });
+  ASSERT_EQ(list.GetItemCount(), 20000);
+  Fill(some);
   ASSERT_EQ(list.GetItemText(0, 6), "Story 0");
   const double sorting = bench::BestOf(3, [this] {
     const NMLISTVIEW click{.hdr = {list.Handle(), 0, LVN_COLUMNCLICK}, .iSubItem = 6};
@@ -67,8 +69,7 @@ TEST_F(Browsing, FillsAndSorts) {
 
   bench::ReportRatio("List 5,000 tagged messages", filling, "enumerating and reading each file", floor, 3);
   bench::ReportRatio("Sort 5,000 rows", sorting, "enumerating and reading each file", floor, 1);
-  bench::ReportRatio("List 20,000 tagged messages", SecondsToFill(many), "listing 5,000", filling, 5);
-  ASSERT_EQ(list.GetItemCount(), 20000);
+  bench::ReportRatio("List 20,000 tagged messages", fillingMany, "listing 5,000", filling, 4.2);
 }
 
 }  // namespace

@@ -39,15 +39,19 @@ TEST(FindMessages, TenThousandIn500Folders) {
   FindDialogDriver find(folder.Path());
   find.Run([&] {
     find.dialog.Show();
-    const double bare = bench::BestOf(1, [&] {
-      const RedrawLock lock(find.List());
-      WalkAndInsert(folder.Path(), find.List());
-    });
     bench::ReportAmount("Find messages: emptying the list", bench::BestOf(1, [&] { find.List().DeleteAllItems(); }),
                         "s", 0);
-    const double seconds = bench::BestOf(1, [&] { find.Press(IDC_FIND_GO); });
+    // Best of three by turns. Each empties the list first, as Go does.
+    const auto [seconds, bare] = bench::BestOfEach(
+        3, [&] { find.Press(IDC_FIND_GO); },
+        [&] {
+          find.List().DeleteAllItems();
+          const RedrawLock lock(find.List());
+          WalkAndInsert(folder.Path(), find.List());
+        });
+    find.Press(IDC_FIND_GO);
     EXPECT_EQ(find.List().GetItemCount(), 10'000);
-    bench::ReportRatio("Find 10,000 messages in 500 folders", seconds, "a bare walk and unpainted rows", bare, 3);
+    bench::ReportRatio("Find 10,000 messages in 500 folders", seconds, "a bare walk and unpainted rows", bare, 1.5);
 
     find.List().DeleteAllItems();
     bench::ReportAmount("Find messages: Stop answers in", 1000 * SecondsToStop(find, seconds / 4), "ms", 100);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "framework/ansi.h"
 #include "framework/path.h"
@@ -62,6 +63,18 @@ std::string DraftName(const std::string& path, int slot) {
   return GetFolderPart(path) + Format("~bc%08x-%d.tmp", NameKey(GetFileNameExt(path)), slot);
 }
 
+std::string DraftPattern(const std::string& path) {
+  return GetFolderPart(path) + Format("~bc%08x-*.tmp", NameKey(GetFileNameExt(path)));
+}
+
+// One listing, since under Wine each name that is not there costs a read of the whole folder, as many drafts' names
+// would cost as many reads.
+std::vector<std::string> DraftsLyingBeside(const std::string& path) {
+  std::vector<std::string> names;
+  for (CFileFind find(DraftPattern(path)); const auto entry = find.Next();) names.push_back(FoldCase(entry->name));
+  return names;
+}
+
 // Opening without sharing fails while anyone has the draft open, and closing it then deletes it.
 void ClearIfDead(const std::string& draft) {
   const UniqueHandle deleteOnClose(
@@ -73,10 +86,12 @@ void ClearIfDead(const std::string& draft) {
 class Draft {
  public:
   // A library is given a draft that we only read, since one that denies writing to others is common.
+  // A draft that appears after the listing has a writer, and would stay anyway.
   Draft(const std::string& path, DWORD access) {
+    const std::vector<std::string> lying = DraftsLyingBeside(path);
     for (int slot = 0; slot < kDraftSlots; ++slot) {
       const std::string name = DraftName(path, slot);
-      ClearIfDead(name);
+      if (std::ranges::find(lying, FoldCase(GetFileNameExt(name))) != lying.end()) ClearIfDead(name);
       if (!m_file.Handle()) Create(name, access);
     }
   }

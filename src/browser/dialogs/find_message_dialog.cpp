@@ -10,9 +10,11 @@
 
 namespace {
 
-// Painting and pumping for every entry would cost many times the search itself.
+// Painting and pumping for every entry would cost many times the search itself, and each painting of the list costs
+// about as much as listing a few hundred entries. So the rows found meanwhile are shown together at a steady pace,
+// and only the first ones as soon as there are a screenful of them.
 constexpr std::chrono::milliseconds kTimeBetweenPauses(40);
-constexpr size_t kRowsBetweenPauses = 250;
+constexpr size_t kFirstRows = 250;
 
 // In the window's bare device context, whose larger font leaves room for a column's margins.
 int TextWidth(const CWnd& window, std::string_view text) {
@@ -105,7 +107,8 @@ void CFindMessageDialog::SearchFolder(const std::string& folder) {
 }
 
 bool CFindMessageDialog::KeepSearching() {
-  if (m_searching && (Clock::now() >= m_nextPause || m_newRows.size() >= kRowsBetweenPauses)) {
+  const bool firstRows = m_newRows.size() >= kFirstRows && m_list.GetItemCount() == 0;
+  if (m_searching && (firstRows || Clock::now() >= m_nextPause)) {
     ShowProgress();
     if (!PumpWaitingMessages() || !Handle()) m_searching = false;
     m_nextPause = Clock::now() + kTimeBetweenPauses;

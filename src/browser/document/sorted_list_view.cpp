@@ -55,6 +55,7 @@ int CSortedListView::FindRow(const std::string& name) const {
 void CSortedListView::SetRows(std::vector<RowPointer> rows) {
   const RedrawLock lock(*this);
   RemoveAllRows();
+  m_rowsByName.reserve(rows.size());
   MergeSort(rows);
   m_rows = std::move(rows);
   Renumber(0);

@@ -55,22 +55,45 @@ bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte, co
   return clipHasName && EnsureFileGone(outputMatte) && !job.withMatte;
 }
 
-bool ExportTargaFrame(const ClipExport& job, ClipPlayer& clip, int frame) {
-  clip.SetCurrentFrame(frame);
-  std::optional<imagekit::Image> picture = GrabImage(clip, clip.FrameSize());
-  const int depth = job.withMatte || clip.LastBitCount() == 32 ? 32 : 24;
-  return picture && WriteFrameAsTarga(TargaPath(job, frame), std::move(*picture), depth);
-}
+// One frame after another through the same memory: under Wine a fresh block of a frame's size costs more than
+// decoding the frame or writing its file. Motion JPEG without a matte is decoded straight into the file's rows, which
+// spares a pass over every pixel.
+class TargaFrames {
+ public:
+  TargaFrames(const ClipExport& job, ClipPlayer& clip) : m_job(job), m_clip(clip) {}
+
+  bool Export(int frame) {
+    m_clip.SetCurrentFrame(frame);
+    const imagekit::Size size = m_clip.FrameSize();
+    if (!m_job.withMatte) {
+      const std::optional<imagekit::PixelRows<uint8_t>> rows = m_writer.RowsToFill(size);
+      if (rows && m_clip.DecodeCurrentInto(*rows)) return m_writer.Save(TargaPath(m_job, frame));
+    }
+    if (!m_clip.GrabFrame(m_grabbed, size.width, size.height, 4)) return false;
+    const int depth = m_job.withMatte || m_clip.LastBitCount() == 32 ? 32 : 24;
+    imagekit::Image picture(std::move(m_grabbed.pixels), size, 32);
+    const bool written = m_writer.Write(TargaPath(m_job, frame), picture, depth);
+    m_grabbed.pixels = std::move(picture).TakePixels();
+    return written;
+  }
+
+ private:
+  const ClipExport& m_job;
+  ClipPlayer& m_clip;
+  GrabbedFrame m_grabbed;
+  FrameTargaWriter m_writer;
+};
 
 // Each file is whole or not written, so a stop leaves those written before it.
 bool ExportAsTargaFiles(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte, const ExportProgress& progress) {
   matte.SetMatteMode(MatteMode::kInvertedCopy);
   if (job.withMatte) clip.SetMatte(&matte);
   clip.SetClearAlpha(true);
+  TargaFrames files(job, clip);
   bool complete = true;
   for (int frame = job.frames.first; frame <= job.frames.last; ++frame) {
     if (!progress({ExportStep::Part::kClip, frame - job.frames.first, job.frames.Count()})) return false;
-    complete &= ExportTargaFrame(job, clip, frame);
+    complete &= files.Export(frame);
   }
   return complete;
 }

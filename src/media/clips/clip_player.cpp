@@ -131,6 +131,14 @@ std::optional<GrabbedFrame> ClipPlayer::GrabFrame(int width, int height, int byt
   return grabbed;
 }
 
+bool ClipPlayer::DecodeCurrentInto(const imagekit::PixelRows<uint8_t>& rows) {
+  if (m_streams.size() != 1 || !m_video || m_matte) return false;
+  WrapCurrentFrame();
+  if (!m_video->DecodeInto(m_currentFrame, rows)) return false;
+  m_lastBitCount = 24;
+  return true;
+}
+
 void ClipPlayer::PreloadFrames() {
   for (VideoStream& stream : m_streams) {
     stream.Preload(m_currentFrame < stream.End() - 1 ? m_currentFrame + 1 : 0);

@@ -43,6 +43,9 @@ class ClipPlayer {
   // Without a matte, frames that have alpha of their own are then grabbed with alpha 0.
   void SetClearAlpha(bool clear) { m_clearAlpha = clear; }
 
+  // The current frame straight into rows of the clip's own size, with no frame between, for a clip whose one video
+  // stream is Motion JPEG that we decode and that has no matte. False otherwise: the frame is then to be grabbed.
+  bool DecodeCurrentInto(const imagekit::PixelRows<uint8_t>& rows);
   // The current frame at 3 or 4 bytes a pixel, fitted into the size on white. False when it, or the frame of a matte
   // that has video, cannot be decoded, and the pixels are then undefined. `into` lends its memory: a frame of the
   // clip's own size at 4 bytes is decoded straight into it, so that grabbing frame after frame allocates nothing.

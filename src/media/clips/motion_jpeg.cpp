@@ -9,10 +9,10 @@ namespace {
 constexpr int kQuality = 90;
 
 // The rows `first`, `first + step` and so on.
-bool DecodeRows(ByteSpan jpeg, Image& frame, int first, int step) {
-  const ptrdiff_t stride = static_cast<ptrdiff_t>(frame.Stride()) * step;
-  return DecodeJPEGInto(jpeg,
-                        {frame.Row(first).data(), stride, {frame.Width(), frame.Height() / step}, PixelOrder::kBgra});
+bool DecodeRows(ByteSpan jpeg, const PixelRows<uint8_t>& rows, int first, int step) {
+  return DecodeJPEGInto(
+      jpeg,
+      {rows.top + rows.stride * first, rows.stride * step, {rows.size.width, rows.size.height / step}, rows.order});
 }
 
 // Capture cards name the field in a segment that follows the start mark. Where they do not, the lower one leads.
@@ -32,10 +32,16 @@ ByteSpan SecondField(ByteSpan sample) {
 }  // namespace
 
 void DecodeMotionJpeg(ByteSpan sample, Image& frame) {
-  if (DecodeRows(sample, frame, 0, 1)) return;
-  Require(frame.Height() % 2 == 0);
+  const PixelRows<uint8_t> rows{frame.Pixels().data(), static_cast<ptrdiff_t>(frame.Stride()), frame.GetSize(),
+                                PixelOrder::kBgra};
+  Require(DecodeMotionJpegInto(sample, rows));
+}
+
+bool DecodeMotionJpegInto(ByteSpan sample, const PixelRows<uint8_t>& rows) {
+  if (DecodeRows(sample, rows, 0, 1)) return true;
+  if (rows.size.height % 2 != 0) return false;
   const int leading = IsUpperField(sample) ? 0 : 1;
-  Require(DecodeRows(sample, frame, leading, 2) && DecodeRows(SecondField(sample), frame, 1 - leading, 2));
+  return DecodeRows(sample, rows, leading, 2) && DecodeRows(SecondField(sample), rows, 1 - leading, 2);
 }
 
 std::optional<Bytes> EncodeMotionJpeg(const FrameFormat& format, ByteSpan rows) {

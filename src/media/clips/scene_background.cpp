@@ -38,16 +38,12 @@ void TurnRowsOver(Image& frame) {
 // over where they lie. Copying it into a file image would cost a fresh block of its size, which under Wine costs more
 // than the write.
 bool WriteAsTarga(const std::string& path, Image& frame) {
-  constexpr uint8_t kTrueColour = 2, kDepth = 32, kAlphaBits = 8;
-  if (frame.IsEmpty() || frame.Depth() != kDepth || frame.Width() > UINT16_MAX || frame.Height() > UINT16_MAX)
-    return false;
+  const std::optional<Bytes> header = TargaHeader(frame.GetSize(), 32);
+  if (!header || frame.Depth() != 32) return false;
   TurnRowsOver(frame);
-  ByteWriter header;
-  header.Zeros(2).Byte(kTrueColour).Zeros(9).Little<uint16_t>(frame.Width()).Little<uint16_t>(frame.Height());
-  header.Byte(kDepth).Byte(kAlphaBits);
   // The file is scratch, made anew under a name claimed for it, and read only once it is whole.
   std::optional<CFile> file = CFile::Open(path, CFile::Mode::kCreate);
-  return file && file->Write(header.Take()) && file->Write(frame.Pixels());
+  return file && file->Write(*header) && file->Write(frame.Pixels());
 }
 
 void ImportAsFile(CTamsoScene& scene, Image& frame) {

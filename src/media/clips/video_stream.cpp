@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "media/clips/motion_jpeg.h"
+
 using imagekit::Require;
 
 namespace {
@@ -79,6 +81,17 @@ std::optional<int> VideoStream::Decode(int position, Frame& frame) {
   std::optional<int> depth;
   imagekit::Attempt([&] { depth = m_systemDecoder ? DecodeBySystem(filled, frame) : DecodeOurselves(filled, frame); });
   return depth;
+}
+
+bool VideoStream::DecodeInto(int position, const imagekit::PixelRows<uint8_t>& rows) {
+  const int filled = position < 0 ? -1 : FindFilledSample(std::max(position, Start()));
+  if (filled < 0 || m_systemDecoder || !m_format || !m_format->IsMotionJpeg()) return false;
+  bool decoded = false;
+  imagekit::Attempt([&] {
+    const std::optional<ByteSpan> sample = ReadSample(filled);
+    decoded = sample && DecodeMotionJpegInto(*sample, rows);
+  });
+  return decoded;
 }
 
 void VideoStream::Preload(int position) {

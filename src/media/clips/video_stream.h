@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imagekit/jpeg.h"
 #include "media/clips/avi_file.h"
 #include "media/clips/frame_formats.h"
 #include "media/clips/system_decoder.h"
@@ -24,6 +25,9 @@ class VideoStream {
 
   // `frame` lends its memory. Gives the bits per pixel that the frame came in.
   std::optional<int> Decode(int position, Frame& frame);
+  // Motion JPEG that we decode, straight into the caller's rows. False for a stream of another kind, a sample that
+  // cannot be read or decoded, or a picture of another size.
+  bool DecodeInto(int position, const imagekit::PixelRows<uint8_t>& rows);
   // Lets a codec that builds each frame on the one before see this one.
   void Preload(int position);
 

@@ -1,4 +1,6 @@
 #include "framework/file.h"
+#include "imagekit/color.h"
+#include "imagekit/formats.h"
 #include "media/clips/clip_export.h"
 #include "media/clips/clip_import.h"
 #include "tests/media/clips/clips.h"
@@ -214,6 +216,37 @@ TEST_F(ImportExport, TargaFilesCarryTheInvertedMatteOrNoAlpha) {
   folder.Write(R"(blocked00001.tga\file)");
   EXPECT_FALSE(ExportClip({clip, false, {1, 2}, folder / "blocked.tga"}));
   EXPECT_TRUE(PathExists(folder / "blocked00002.tga"));
+}
+
+// Blue first, as a grab gives it.
+Bytes ReadTargaPixels(const std::string& path) {
+  const Bytes file = ReadBytes(path);
+  MemorySource source(file);
+  imagekit::Image picture = imagekit::ReadTGA(source);
+  imagekit::SwapRedBlue32(picture.Pixels());
+  return std::move(picture).TakePixels();
+}
+
+// Motion JPEG goes from its samples straight into the files' rows: whole pictures, pairs of fields and dropped frames.
+TEST_F(ImportExport, MotionJpegTargaFilesHoldTheFramesAsGrabbed) {
+  MakeClip("whole.avi", kJpeg);
+  MakeClip("dropped.avi", std::string(kJpeg) + R"( -vf 'select=n-3' -fps_mode passthrough)");
+  MakeClip("%d.jpg", kJpeg, {.height = 24, .frames = 2, .pixels = "r=X*3:g=Y*8:b=N*200"});
+  folder.Run("cat 1.jpg 2.jpg >fields.jpg");
+  Ffmpeg("-f image2 -i fields.jpg -c copy half.avi");
+  Bytes woven = ReadBytes(folder / "half.avi");
+  woven[AsText(woven).find("avih") + 44] = woven[AsText(woven).find("strf") + 16] = 48;
+  folder.Write("fields.avi", woven);
+
+  for (const auto& [name, frames] : {std::pair("whole", FrameRange{1, 4}), {"dropped", {2, 4}}, {"fields", {0, 0}}}) {
+    ASSERT_TRUE(player.OpenFile(folder / (name + std::string(".avi"))));
+    ASSERT_TRUE(
+        ExportClip({folder / (name + std::string(".avi")), false, frames, folder / (name + std::string(".tga"))}));
+    for (int frame = frames.first; frame <= frames.last; ++frame) {
+      EXPECT_EQ(DescribeTarga(Format("%s%05d.tga", name, frame)).substr(0, 3), "24 ") << name << frame;
+      EXPECT_EQ(ReadTargaPixels(folder / Format("%s%05d.tga", name, frame)), Grab(player, frame)) << name << frame;
+    }
+  }
 }
 
 // Stopped before any frame, in the clip or in its matte, an export leaves the files under its names as they were.
