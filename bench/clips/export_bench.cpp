@@ -13,16 +13,17 @@
 
 namespace {
 
-constexpr int kFrames = 300, kRounds = 3;
+constexpr int kFrames = 300, kRounds = 3;  // the checks read the last round's files
 // The floor writes no drafts, and no list and thumbnail pane follow its files.
 constexpr double kFloorLimit = 2;
 
 constexpr const char* kFfmpeg = "ffmpeg -v error -nostdin -threads 1 -filter_threads 1 ";
 
 // Three ways to the same files, by turns, so that a change in the machine's load meets all three. Each run writes new
-// files into a folder of its own, since new files cost the system far more than files written over, and none is
-// deleted on the way, since deleting files that are still being saved lets the next writer off lightly. Each starts
-// once what the runs before it wrote is saved: the system holds back a writer while much is waiting to be saved.
+// files into a folder of its own, since new files cost the system far more than files written over. Each starts from
+// the same disk: what the runs before it wrote is deleted and the deletion saved. Measured here, a writer of 300 new
+// files beside 2.5 GB of files just written takes 1.1 to 1.5 s where after such a clearing it takes 0.13 to 0.2 s, and
+// ffmpeg and a bare writer under Wine alike; the order of the runs decided the ratio.
 struct Times {
   double ours = 1e9, peer = 1e9, floor = 1e9;
 };
@@ -57,6 +58,7 @@ class Export : public ModuleTest {
     }
     ui::Click(dialog, IDCANCEL);
     ui::WaitUntilIdle();
+    folder.Run(Format("mkdir check && %s%s -rle 0 -start_number 0 check/take%%05d.tga", kFfmpeg, peerInputs.c_str()));
     return best;
   }
 
@@ -75,8 +77,8 @@ class Export : public ModuleTest {
     const int depth = withMatte ? 32 : 24;
     const Bytes header = *TargaHeader(size, depth);
     Bytes file(header.size() + size.width * size.height * depth / 8);
-    CreateDirectory((folder / into).c_str(), nullptr);
     Settle();
+    CreateDirectory((folder / into).c_str(), nullptr);
     return bench::BestOf(1, [&] {
       GrabbedFrame grabbed;
       for (int frame = 0; frame < kFrames; ++frame) {
@@ -89,7 +91,7 @@ class Export : public ModuleTest {
     });
   }
 
-  void Settle() { folder.Run("sync"); }
+  void Settle() { folder.Run("rm -rf peer* floor* take*.tga && sync"); }
 
   long RowsOf(const std::string& name) {
     return std::ranges::count_if(List().Names(), [&](const std::string& row) { return row.starts_with(name + "0"); });
@@ -97,10 +99,13 @@ class Export : public ModuleTest {
 
   // From the moment that the operator chose the files to the end of the export.
   double ExportOnce(HWND dialog, const std::string& name) {
+    Settle();
+    ui::Await("the list without the earlier files", [&] {
+      return std::ranges::none_of(List().Names(), [](const std::string& row) { return row.starts_with("take"); });
+    });
     ui::Click(dialog, IDC_CLIP_EXPORT);
     const HWND question = ui::WaitForWindow("Save As");
     ui::ChooseComboItem(question, cmb1, "TGA Sequence (*.tga)");
-    Settle();
     const bench::Timer timer;
     ui::AnswerFileDialog(folder / name);
     ui::WaitUntilClosed(question);
@@ -121,7 +126,8 @@ class Export : public ModuleTest {
 
   // The lowest of the frames' PSNR against ffmpeg's, in decibels.
   double LowestPsnr(const std::string& filters) {
-    return std::stod(folder.Run("ffmpeg -nostdin -i peer1/take%05d.tga -i take1%05d.tga -lavfi '" + filters +
+    return std::stod(folder.Run("ffmpeg -nostdin -i check/take%05d.tga -i " + Format("take%d", kRounds) +
+                                "%05d.tga -lavfi '" + filters +
                                 "psnr' -f null - 2>&1 | sed -n 's/.*min:\\([0-9.]*\\).*/\\1/p'"));
   }
 
@@ -130,7 +136,7 @@ class Export : public ModuleTest {
 
 TEST_F(Export, Of300FramesAsTargaFiles) {
   const Times times = Measure(false, "-i run.avi");
-  EXPECT_EQ(folder.Run("ls take1*.tga | wc -l; stat -c %s take100123.tga"), Format("%d\n2764818\n", kFrames));
+  EXPECT_EQ(folder.Run("ls take3*.tga | wc -l; stat -c %s take300123.tga"), Format("%d\n2764818\n", kFrames));
   EXPECT_GT(LowestPsnr(""), 30) << "frames that differ from ffmpeg's";
   bench::ReportRatio("Export 300 frames of 1280 x 720 as Targa files", times.ours, "ffmpeg on one thread, -rle 0",
                      times.peer, 1.5);
@@ -142,7 +148,7 @@ TEST_F(Export, Of300FramesAsTargaFiles) {
 TEST_F(Export, Of300FramesWithTheirMatteAsTargaFiles) {
   MakeClip("run.matte.avi", ",hue=s=0");
   const Times times = Measure(true, "-i run.avi -i run.matte.avi -lavfi '[1]format=gray,negate[a];[0][a]alphamerge'");
-  EXPECT_EQ(folder.Run("ls take1*.tga | wc -l; stat -c %s take100123.tga"), Format("%d\n3686418\n", kFrames));
+  EXPECT_EQ(folder.Run("ls take3*.tga | wc -l; stat -c %s take300123.tga"), Format("%d\n3686418\n", kFrames));
   EXPECT_GT(LowestPsnr(""), 30) << "frames that differ from ffmpeg's";
   EXPECT_GT(LowestPsnr("[0]alphaextract[a];[1]alphaextract[b];[a][b]"), 30) << "alpha unlike ffmpeg's";
   bench::ReportRatio("Export the same with its matte", times.ours, "ffmpeg merging the inverted matte", times.peer,
