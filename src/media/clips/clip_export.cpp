@@ -36,9 +36,11 @@ SampleProgress StepsOf(ExportStep::Part part, const ExportProgress& progress, bo
 
 // The clip takes its name first. From then on the matte beside it is the one written with it or none: whatever lay
 // there belonged to the clip before, and would be laid on the new one. Both are written into drafts before either takes
-// its name, so that a stop leaves the two as they were. (Each player's export takes the draft's name in turn.)
+// its name, so that a stop leaves the two as they were. (Each player's export takes the draft's name in turn.) A matte
+// that someone saved while the export ran is theirs, and stays.
 bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte, const ExportProgress& progress) {
   const std::string outputMatte = MatteOf(job.outputPath);
+  const std::optional<FileStatus> formerMatte = GetFileStatus(outputMatte);
   bool stopped = false, clipHasName = false, matteIsWhole = false;
   const bool matteHasName = ReplaceFileByName(outputMatte, [&](const std::string& matteDraft) {
     clipHasName = ReplaceFileByName(job.outputPath, [&](const std::string& clipDraft) {
@@ -52,7 +54,7 @@ bool ExportAsClip(const ClipExport& job, ClipPlayer& clip, ClipPlayer& matte, co
     return clipHasName && matteIsWhole;
   });
   if (matteHasName) return true;
-  return clipHasName && EnsureFileGone(outputMatte) && !job.withMatte;
+  return clipHasName && !WasWrittenSince(outputMatte, formerMatte) && EnsureFileGone(outputMatte) && !job.withMatte;
 }
 
 // One frame after another through the same memory: under Wine a fresh block of a frame's size costs more than

@@ -140,6 +140,14 @@ TEST_F(ImportExport, AnOldMatteGoesWhenAClipWithoutOneTakesItsName) {
   EXPECT_EQ(Probe("stream=nb_frames", "out.avi"), "2");
   EXPECT_FALSE(PathExists(folder / "out.matte.avi")) << "export whose matte failed";
 
+  // A matte that someone saves while the export runs is theirs: it stays, and the export says that it failed.
+  writeStale();
+  EXPECT_FALSE(ExportClip({clip, false, {1, 2}, folder / "out.avi"}, [&](const ExportStep&) {
+    if (AsText(ReadBytes(folder / "out.matte.avi")) == "stale") folder.Write("out.matte.avi", "saved meanwhile");
+    return true;
+  }));
+  EXPECT_EQ(AsText(ReadBytes(folder / "out.matte.avi")), "saved meanwhile");
+
   // Whoever holds the old matte open keeps it, and the operator hears of it.
   const std::string held = writeStale();
   {
