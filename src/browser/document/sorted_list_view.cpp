@@ -22,6 +22,7 @@ CSortedListView::CSortedListView(CQuorvaneDoc& document, std::span<const ListCol
     : CListView(document), m_document(document), m_columns(columns) {
   BindReflected(LVN_GETDISPINFO, &CSortedListView::OnGetDisplayInfo);
   BindReflected(LVN_COLUMNCLICK, &CSortedListView::OnColumnClick);
+  BindReflected(LVN_DELETEALLITEMS, &CSortedListView::OnDeleteAllItems);
   BindMessage(WM_LBUTTONDBLCLK, &CSortedListView::OnLButtonDblClk);
   BindMessage(WM_RBUTTONDOWN, &CSortedListView::OnRButtonDown);
   BindMessage(WM_SHOW_LIST_MENU, &CSortedListView::OnShowListMenu);

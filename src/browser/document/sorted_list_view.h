@@ -65,6 +65,8 @@ class CSortedListView : public CListView {
 
   void OnGetDisplayInfo(NMLVDISPINFO& request);
   void OnColumnClick(const NMLISTVIEW& click);
+  // Asks the control to spare us a notification for each row.
+  BOOL OnDeleteAllItems() const { return TRUE; }
   void OnLButtonDblClk(POINT point);
   void OnRButtonDown(POINT point);
   void OnShowListMenu(const POINT& screenPoint) { ShowContextMenu(screenPoint, true); }
