@@ -10,10 +10,11 @@
 
 namespace {
 
-// Painting and pumping for every entry would cost many times the search itself, and each painting of the list costs
-// about as much as listing a few hundred entries. So the rows found meanwhile are shown together at a steady pace,
-// and only the first ones as soon as there are a screenful of them.
+// Painting and pumping for every entry would cost many times the search itself. Messages are let through at a pace
+// that keeps Stop quick. Each painting of the list costs about as much as listing a thousand entries, so the rows
+// found meanwhile are shown together at a slower one, and only the first ones as soon as there are a screenful.
 constexpr std::chrono::milliseconds kTimeBetweenPauses(40);
+constexpr std::chrono::milliseconds kTimeBetweenRows(100);
 constexpr size_t kFirstRows = 250;
 
 // In the window's bare device context, whose larger font leaves room for a column's margins.
@@ -63,7 +64,7 @@ void CFindMessageDialog::OnGo() {
     if (m_closeAfterSearch) EndDialog(IDCANCEL);
   });
   m_list.DeleteAllItems();
-  m_nextPause = {};
+  m_nextPause = m_nextRows = {};
   const ScopedValue searching(m_searching, true);
   SearchFolder(GetItemText(IDC_FIND_FOLDER));
   ShowProgress();
@@ -107,17 +108,27 @@ void CFindMessageDialog::SearchFolder(const std::string& folder) {
 }
 
 bool CFindMessageDialog::KeepSearching() {
+  if (!m_searching) return false;
+  const Clock::time_point now = Clock::now();
   const bool firstRows = m_newRows.size() >= kFirstRows && m_list.GetItemCount() == 0;
-  if (m_searching && (firstRows || Clock::now() >= m_nextPause)) {
-    ShowProgress();
+  if (firstRows) ShowRows(now);
+  if (firstRows || now >= m_nextPause) {
+    m_nextPause = now + kTimeBetweenPauses;
+    SetItemText(IDC_FIND_CURRENT, m_folder);
     if (!PumpWaitingMessages() || !Handle()) m_searching = false;
-    m_nextPause = Clock::now() + kTimeBetweenPauses;
   }
+  // After the pause, so that a Stop found there need not wait for a painting.
+  if (m_searching && now >= m_nextRows) ShowRows(now);
   return m_searching;
 }
 
 void CFindMessageDialog::ShowProgress() {
   SetItemText(IDC_FIND_CURRENT, m_folder);
+  ShowRows(Clock::now());
+}
+
+void CFindMessageDialog::ShowRows(Clock::time_point now) {
+  m_nextRows = now + kTimeBetweenRows;
   if (m_newRows.empty()) return;
   {
     const RedrawLock lock(m_list);

@@ -34,11 +34,13 @@ class CFindMessageDialog final : public CDialog {
   void SearchFolder(const std::string& folder);
   bool KeepSearching();
   void ShowProgress();
+  void ShowRows(Clock::time_point now);
 
   std::string m_folder;  // during a search, the one that was entered last
   CListCtrl m_list;
   std::vector<Row> m_newRows;
   Clock::time_point m_nextPause;
+  Clock::time_point m_nextRows;
   bool m_searching = false;
   bool m_closeAfterSearch = false;
 };
