@@ -19,8 +19,8 @@ bool ConvertToTarga(CTamsoApplication& host, const std::string& path, const std:
   if (!image) return false;
   TurnKeyIntoAlpha(*pixels);
   image->FromRGBA(*pixels, file.Width(), file.Height(), "BGRA");
-  image->Save(targaPath, R"(format="tga")");
-  return PathExists(targaPath);
+  // A host that could not save the whole file leaves what it wrote, which is no picture to import.
+  return image->Save(targaPath, R"(format="tga")") && PathExists(targaPath);
 }
 
 }  // namespace

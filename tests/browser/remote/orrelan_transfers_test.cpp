@@ -123,6 +123,12 @@ TEST_F(OrrelanTest, ImportsAWholePictureOfType714AndNothingElse) {
   machine.Answer("RETR", "550 Gone.");
   Open(".0714");
   EXPECT_EQ(host.Imports().size(), 1u) << "a leftover was imported";
+
+  machine.ClearScripts();
+  host.FillDisk();
+  Open(".0714");
+  EXPECT_EQ(host.Imports().size(), 1u) << "a picture that the host could not save whole was imported";
+  EXPECT_FALSE(PathExists(fixed_path::kOrrelanPicture) || PathExists(fixed_path::kOrrelanPictureForHost));
 }
 
 TEST_F(OrrelanTest, SavesTheCanvasToAMachine) {
