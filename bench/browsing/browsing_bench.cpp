@@ -53,10 +53,12 @@ TEST_F(Browsing, FillsAndSorts) {
   const ScratchFolder some, many;
   WriteTaggedMessages(some, 5000);
   WriteTaggedMessages(many, 20000);
-  const double floor = bench::BestOf(3, [&] { ReadEachFile(some); });
   // By turns, since each costs a few calls to Wine's server for every file, whose answers slow down with the machine.
+  // The bare reading's own growth shows how far the machine is from linear.
+  const auto [floor, floorMany] = bench::BestOfEach(
+      3, [&] { ReadEachFile(some); }, [&] { ReadEachFile(many); });
   const auto [filling, fillingMany] = bench::BestOfEach(
-      3, [&] { Fill(some); }, [&] { Fill(many); });
+      5, [&] { Fill(some); }, [&] { Fill(many); });
   ASSERT_EQ(list.GetItemCount(), 20000);
   Fill(some);
   ASSERT_EQ(list.GetItemText(0, 6), "Story 0");
@@ -70,6 +72,7 @@ TEST_F(Browsing, FillsAndSorts) {
   bench::ReportRatio("List 5,000 tagged messages", filling, "enumerating and reading each file", floor, 3);
   bench::ReportRatio("Sort 5,000 rows", sorting, "enumerating and reading each file", floor, 1);
   bench::ReportRatio("List 20,000 tagged messages", fillingMany, "listing 5,000", filling, 4.2);
+  bench::ReportRatio("Enumerate and read 20,000 files", floorMany, "5,000", floor, 0);
 }
 
 }  // namespace
