@@ -63,10 +63,11 @@ void CQuorvaneView::OnWatchRemoved(WPARAM, const char* path) {
   if (RowCount() == 0 && !IsDraftName(path)) ScheduleRefill();
 }
 
+// A file without a row may be in a listing that runs, which would bring it back as it was.
 void CQuorvaneView::OnWatchModified(WPARAM, const char* path) {
-  if (m_refillScheduled || FindItemByPath(path) < 0) return;
+  if (m_refillScheduled) return;
   NoteTouched(path);
-  RefreshFile(path);
+  if (FindItemByPath(path) >= 0) RefreshFile(path);
 }
 
 void CQuorvaneView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {

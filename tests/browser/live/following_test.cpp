@@ -1,4 +1,5 @@
 // List, pane and tree follow what others do to the disk.
+#include <chrono>
 #include <random>
 
 #include "framework/file.h"
@@ -174,6 +175,18 @@ class Refilling : public Following {
     return listing;
   }
 
+  // On the interface thread: the watch's notices are delivered, and every other message waits.
+  static bool DeliverOnlyNoticesUntil(const std::function<bool()>& condition) {
+    const HWND notices = FindWindow("Delayed_Message_Sender", "DelayedWnd");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+      if (!notices || std::chrono::steady_clock::now() > deadline) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_POSTMESSAGE);
+      for (MSG message; PeekMessage(&message, notices, 0, 0, PM_REMOVE);) DispatchMessage(&message);
+    }
+    return true;
+  }
+
   static bool HaveEnded(const std::vector<UniqueHandle>& threads) {
     return std::ranges::all_of(
         threads, [](const UniqueHandle& thread) { return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; });
@@ -198,6 +211,24 @@ TEST_F(Refilling, TheListStaysInUseAndEndsEqualToTheDisk) {
   EXPECT_EQ(List().Row("00005.tms")[kDescription], "Story");
   EXPECT_THAT(List().Selection(), ElementsAre("00003.tms"));
   Pane().WaitForNames(messages);
+}
+
+// A file that came while the changes were lost has no row yet, but the listing holds it. It goes once the listing is
+// made and before it is shown, and the notice of that comes first.
+TEST_F(Refilling, AFileThatGoesBeforeTheListingIsShownKeepsNoRow) {
+  const std::vector<UniqueHandle> listing = LoseChanges([&] { folder.Write("Shown\\brief.txt"); });
+  const HWND list = List();
+  host.Run([&] {
+    for (const UniqueHandle& thread : listing) ASSERT_EQ(WaitForSingleObject(thread.get(), 60'000), WAIT_OBJECT_0);
+    ASSERT_TRUE(DeleteFile((folder / "Shown\\brief.txt").c_str()));
+    folder.Write("Shown\\later.txt");
+    LVFINDINFO later{.flags = LVFI_STRING, .psz = "later.txt"};
+    ASSERT_TRUE(DeliverOnlyNoticesUntil([&] { return ListView_FindItem(list, -1, &later) >= 0; }));
+  });
+  ui::Await("the listing", [&] { return Value(List().Names(), Contains("renamed.tms")); });
+  // Each round trip lets a slice of the listing that waits in the queue run.
+  for (int round = 0; round < 5; ++round) host.Run([] {});
+  EXPECT_THAT(List().Names(), Not(Contains("brief.txt")));
 }
 
 TEST_F(Refilling, ClosingTheBrowserInItsMiddleEndsCleanly) {
