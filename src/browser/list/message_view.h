@@ -77,6 +77,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   void OnRefillDue();
   void OnLocksDue();
   void OnBurstOver();
+  void OnQuiet();
   // Unlike FindItemByName, -1 for a namesake in another folder.
   int FindItemByPath(const std::string& path) const;
   void RefreshFile(const std::string& path);
@@ -90,6 +91,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   void RefreshWhenUnlocked(const std::string& path);
   void RefreshUnlockedFiles();
   void NoteTouched(const std::string& path);
+  void NoteNotice();
 
   void ScheduleRefill();
 
@@ -131,6 +133,8 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   CTimer m_refillTimer{*this, 1001, &CQuorvaneView::OnRefillDue};
   CTimer m_lockTimer{*this, 1002, &CQuorvaneView::OnLocksDue};
   CTimer m_burstTimer{*this, 1003, &CQuorvaneView::OnBurstOver};
+  CTimer m_quietTimer{*this, 1004, &CQuorvaneView::OnQuiet};
+  int m_noticesSinceListing = 0;
 
   // A change is either a record to show or, without one, a path whose row goes.
   struct RefillChange {

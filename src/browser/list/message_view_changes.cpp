@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr UINT kRefillDelay = 250, kLockPeriod = 250, kBurstPeriod = 200;
+constexpr UINT kRefillDelay = 250, kLockPeriod = 250, kBurstPeriod = 200, kQuietPeriod = 500;
+constexpr int kLongBurst = 100;
 
 // The shell calls archives folders too. It is slow, and is not asked about messages and images.
 bool IsListedAsFolder(const std::string& path, const FileStatus& status) {
@@ -46,12 +47,15 @@ void CQuorvaneView::StopWatching() {
   m_refillScheduled = false;
   CancelRefill();
   EndBurst();
+  m_quietTimer.Stop();
+  m_noticesSinceListing = 0;
   m_lockedFiles.clear();
   m_pendingNewFolder.clear();
 }
 
 void CQuorvaneView::OnWatchAdded(WPARAM, const char* path) {
   if (m_refillScheduled) return;
+  NoteNotice();
   NoteTouched(path);
   RefreshFile(path);
   if (CompareNoCase(path, m_pendingNewFolder) == 0) Post(WM_EDIT_NEW_FOLDER);
@@ -66,12 +70,14 @@ void CQuorvaneView::OnWatchRemoved(WPARAM, const char* path) {
 // A file without a row may be in a listing that runs, which would bring it back as it was.
 void CQuorvaneView::OnWatchModified(WPARAM, const char* path) {
   if (m_refillScheduled) return;
+  NoteNotice();
   NoteTouched(path);
   if (FindItemByPath(path) >= 0) RefreshFile(path);
 }
 
 void CQuorvaneView::OnWatchRenamed(WPARAM, const RenamedPaths& paths) {
   if (m_refillScheduled) return;
+  NoteNotice();
   NoteTouched(paths.oldPath);
   NoteTouched(paths.newPath);
   FollowRename(paths.oldPath, paths.newPath);
@@ -90,6 +96,12 @@ void CQuorvaneView::OnLocksDue() {
 void CQuorvaneView::OnBurstOver() {
   m_burstTimer.Stop();
   EndBurst();
+}
+
+void CQuorvaneView::OnQuiet() {
+  m_quietTimer.Stop();
+  if (m_noticesSinceListing >= kLongBurst && !m_refillScheduled) StartRefill();
+  m_noticesSinceListing = 0;
 }
 
 int CQuorvaneView::FindItemByPath(const std::string& path) const {
@@ -184,6 +196,13 @@ void CQuorvaneView::RefreshUnlockedFiles() {
 // A listing that has begun may predate the change, which is then looked at again once the listing is shown.
 void CQuorvaneView::NoteTouched(const std::string& path) {
   if (m_refilling) m_touchedDuringRefill.insert(path);
+}
+
+// Under Wine a long burst may lack a notice, without the answer that says that changes were lost: of 300 files that
+// were deleted at once, one kept its row. So once a long burst is over, the folder is listed again.
+void CQuorvaneView::NoteNotice() {
+  ++m_noticesSinceListing;
+  m_quietTimer.Start(kQuietPeriod);
 }
 
 // Changes are lost in bursts, and one listing serves for all of a burst that has come by then.

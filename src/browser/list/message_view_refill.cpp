@@ -34,6 +34,7 @@ std::string NameKey(const std::string& path) { return FoldCase(GetFileNameExt(pa
 void CQuorvaneView::StartRefill() {
   CancelRefill();
   m_refilling = true;
+  m_noticesSinceListing = 0;
   m_folderListing = std::make_unique<BackgroundJob<std::vector<FileListItem>>>(
       Handle(), WM_FOLDER_DESCRIBED,
       [folder = m_folder, readTags = g_options.ShowExtraInfo](const std::atomic<bool>& stop) {

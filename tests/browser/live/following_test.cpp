@@ -73,6 +73,27 @@ TEST_F(Following, ABurstOfRandomChangesEndsEqualToTheDisk) {
   }
 }
 
+// As the system may, in a long burst: one notice never comes, and nothing says that changes were lost.
+LRESULT CALLBACK DropARemoval(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR name) {
+  if (message == WM_WATCH_FILE_REMOVED && std::string_view(reinterpret_cast<const char*>(lParam))
+                                              .ends_with(reinterpret_cast<const char*>(name))) {
+    RemoveWindowSubclass(list, DropARemoval, id);
+    return 0;
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
+}
+
+TEST_F(Following, ALongBurstEndsEqualToTheDiskThoughANoticeIsMissing) {
+  folder.Write("stays.txt");
+  OpenBrowser();
+  folder.Run("seq -f take%05g.tga 150 | xargs touch");
+  ui::Await("the new rows", [&] { return List().Names().size() == 151; });
+  const HWND list = List();
+  host.Run([&] { SetWindowSubclass(list, DropARemoval, 0, reinterpret_cast<DWORD_PTR>("\\take00077.tga")); });
+  folder.Run("rm take*.tga");
+  List().WaitForNames({"stays.txt"});
+}
+
 TEST_F(Following, AFileThatIsReplacedKeepsItsOneRowAndItsSelection) {
   const std::string path = WriteMessage("a.tms");
   WriteMessageInfoTag(WriteMessage("b.tms"), {.keyWords = "", .description = "Middle"});
