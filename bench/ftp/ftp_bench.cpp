@@ -67,22 +67,21 @@ class Ftp : public testing::Test {
                        Vsftpd::kPassword, direction, m_server.Address().c_str()));
   }
 
-  // Every run makes the target anew.
-  static double Time(const std::string& target, const std::function<void()>& transfer) {
-    double best = DBL_MAX;
-    for (int run = 0; run < 5; ++run) {
-      DeleteFile(target.c_str());
-      best = std::min(best, bench::BestOf(1, transfer));
-      EXPECT_EQ(GetFileStatus(target).value().size, 256u << 20);
-    }
-    return best;
-  }
-
+  // Every run makes the target anew. By turns, since a run of one leaves the disk writing back what it wrote, which
+  // slows whichever runs next.
   static void Compare(const std::string& what, const std::string& target, const std::function<void()>& ours,
                       const std::function<void()>& bare, const std::function<void()>& curl) {
-    const double seconds = Time(target, ours);
-    bench::ReportRatio(what, seconds, "a bare loop", Time(target, bare), 1.5);
-    bench::ReportRatio(what, seconds, "curl, outside Wine", Time(target, curl), 0);
+    const std::function<void()>* const transfers[] = {&ours, &bare, &curl};
+    double best[std::size(transfers)] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    for (int run = 0; run < 5; ++run) {
+      for (size_t turn = 0; turn < std::size(transfers); ++turn) {
+        DeleteFile(target.c_str());
+        best[turn] = std::min(best[turn], bench::BestOf(1, *transfers[turn]));
+        EXPECT_EQ(GetFileStatus(target).value().size, 256u << 20);
+      }
+    }
+    bench::ReportRatio(what, best[0], "a bare loop", best[1], 1.5);
+    bench::ReportRatio(what, best[0], "curl, outside Wine", best[2], 0);
   }
 
   const Vsftpd m_server;
