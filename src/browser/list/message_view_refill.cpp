@@ -1,6 +1,6 @@
-// After lost changes the whole folder is described again on a worker, as the thumbnails are made, and the rows that
-// differ are then brought in step a slice at a time. The list stays in use meanwhile and goes on following notices; a
-// newer loss overtakes the listing, and its result is dropped.
+// After lost changes, and after a long burst of them, the whole folder is described again on a worker, as the
+// thumbnails are made, and the rows that differ are then brought in step a slice at a time. The list stays in use
+// meanwhile and goes on following notices; a newer loss overtakes the listing, and its result is dropped.
 #include <chrono>
 #include <unordered_map>
 
