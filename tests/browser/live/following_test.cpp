@@ -75,8 +75,8 @@ TEST_F(Following, ABurstOfRandomChangesEndsEqualToTheDisk) {
 
 // As the system may, in a long burst: one notice never comes, and nothing says that changes were lost.
 LRESULT CALLBACK DropARemoval(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR name) {
-  if (message == WM_WATCH_FILE_REMOVED && std::string_view(reinterpret_cast<const char*>(lParam))
-                                              .ends_with(reinterpret_cast<const char*>(name))) {
+  const auto path = [lParam] { return std::string_view(reinterpret_cast<const char*>(lParam)); };
+  if (message == WM_WATCH_FILE_REMOVED && path().ends_with(reinterpret_cast<const char*>(name))) {
     RemoveWindowSubclass(list, DropARemoval, id);
     return 0;
   }
