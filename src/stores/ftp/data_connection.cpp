@@ -65,13 +65,15 @@ class FtpDataConnection::Transfer {
   bool SendFile(SOCKET data, CFile& file);
   bool SendAll(SOCKET data, ByteSpan bytes);
   bool WaitToRetry();
+  bool Stopping() const { return m_stopping; }
   // The action must not throw.
   template <class Action>
   void WithReportLock(Action action);
 
   WinsockSession m_winsock;  // the session's own may have ended first
   const in_addr m_server;
-  CEvent m_stop;
+  CEvent m_stop;  // for the waits; asking it costs a call to Wine's server, so each block asks the flag instead
+  std::atomic<bool> m_stopping = false;
   CEvent m_ready{CEvent::Mode::kAutoReset};
   UniqueSocket m_listener;
   std::atomic<uint64_t> m_moved = 0;
@@ -99,6 +101,7 @@ void FtpDataConnection::Transfer::Run(const FtpRequest& request, HWND window) {
 void FtpDataConnection::Transfer::LetGo() {
   WithReportLock([this] {
     m_letGo = true;
+    m_stopping = true;
     m_stop.Set();
   });
 }
@@ -112,7 +115,7 @@ bool FtpDataConnection::Transfer::Move(const FtpRequest& request) {
 }
 
 UniqueSocket FtpDataConnection::Transfer::AcceptServer() {
-  while (!m_stop.IsSet()) {
+  while (!Stopping()) {
     sockaddr_in peer{};
     int size = sizeof peer;
     UniqueSocket caller(accept(m_listener.Get(), reinterpret_cast<sockaddr*>(&peer), &size));
@@ -126,7 +129,7 @@ bool FtpDataConnection::Transfer::ReceiveAll(SOCKET data, const FtpRequest& requ
   const uint64_t limit = request.descriptionsMode ? kFtpHeaderSize : UINT64_MAX;
   std::string buffer(kBufferSize, 0);
   while (m_moved < limit) {
-    if (m_stop.IsSet()) return false;
+    if (Stopping()) return false;
     const int count = recv(data, buffer.data(), static_cast<int>(std::min<uint64_t>(kBufferSize, limit - m_moved)), 0);
     if (count == 0) return EndedInGoodOrder(data);
     if (count == SOCKET_ERROR ? !WaitToRetry() : !request.sink(AsBytes(buffer).first(count))) return false;
@@ -140,7 +143,7 @@ bool FtpDataConnection::Transfer::SendFile(SOCKET data, CFile& file) {
   for (;;) {
     const std::optional<size_t> count = file.Read(buffer);
     if (count == 0u) return true;
-    if (!count || m_stop.IsSet() || !SendAll(data, ByteSpan(buffer).first(*count))) return false;
+    if (!count || Stopping() || !SendAll(data, ByteSpan(buffer).first(*count))) return false;
   }
 }
 
