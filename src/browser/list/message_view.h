@@ -95,7 +95,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
 
   void ScheduleRefill();
 
-  // message_view_refill.cpp: a fresh listing after lost changes or a long burst of them
+  // message_view_refill.cpp: a fresh listing after lost changes or a long burst of notices
   void StartRefill();
   void CancelRefill();
   void OnFolderDescribed(WPARAM job);

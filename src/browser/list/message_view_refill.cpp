@@ -1,4 +1,4 @@
-// After lost changes, and after a long burst of them, the whole folder is described again on a worker, as the
+// After lost changes, and after a long burst of notices, the whole folder is described again on a worker, as the
 // thumbnails are made, and the rows that differ are then brought in step a slice at a time. The list stays in use
 // meanwhile and goes on following notices; a newer loss overtakes the listing, and its result is dropped.
 #include <chrono>
