@@ -1,4 +1,8 @@
 // The pane as the operator meets it, through the built module.
+#include <tiffio.h>
+
+#include <deque>
+
 #include "framework/file.h"
 #include "framework/text.h"
 #include "imagekit/jpeg.h"
@@ -14,6 +18,81 @@ using namespace testing;
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+// The 32-bit build runs emulated, about eight times as slow.
+constexpr bool kEmulated = sizeof(void*) == 4;
+constexpr std::chrono::seconds kSettling(kEmulated ? 60 : 10), kResting(kEmulated ? 10 : 2);
+
+// The four quarters of the test picture, 24-bit and run-coded, stored from the bottom row up as is usual.
+Bytes QuartersInRuns(imagekit::Size size) {
+  ByteWriter out;
+  out.Zeros(2).Byte(10).Zeros(9).Little<uint16_t>(size.width).Little<uint16_t>(size.height).Byte(24).Byte(0);
+  const imagekit::Image colors = TestPicture({2, 2});
+  for (int y = size.height - 1; y >= 0; --y)
+    for (int half = 0; half < 2; ++half)
+      for (int left = size.width / 2; left > 0; left -= 128) {
+        const uint8_t* rgb = colors.Pixel(half, y >= size.height / 2);
+        out.Byte(static_cast<uint8_t>(0x80 | (std::min(left, 128) - 1))).Byte(rgb[2]).Byte(rgb[1]).Byte(rgb[0]);
+      }
+  return out.Take();
+}
+
+// A two-level page in Group 4 fax coding and one strip, as scanners write them, black in its upper left quarter.
+void WriteFaxPage(const std::string& path, int side) {
+  const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
+  ASSERT_TRUE(tiff);
+  TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, side);
+  TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, side);
+  TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, side);
+  Bytes row(side / 8, 0);
+  for (int y = 0; y < side; ++y) {
+    std::fill_n(row.begin(), row.size() / 2, y < side / 2 ? 0xFF : 0);
+    ASSERT_EQ(TIFFWriteScanline(tiff.get(), row.data(), y, 0), 1);
+  }
+}
+
+// A run-coded BMP of 100 x 75 that draws its bottom row, red and then blue, and ends its picture there without an end
+// of row, as some writers do. The rest keeps colour 0, green.
+Bytes RunsOfTheBottomRowAlone() {
+  const Bytes runs = Hex("3201 3202 0001");
+  constexpr uint32_t kRows = 14 + 40 + 3 * 4;
+  ByteWriter out;
+  out.Append(AsBytes("BM")).Little<uint32_t>(kRows + runs.size()).Zeros(4).Little<uint32_t>(kRows);
+  out.Little<uint32_t>(40).Little<int32_t>(100).Little<int32_t>(75).Little<uint16_t>(1).Little<uint16_t>(8);
+  out.Little<uint32_t>(1).Little<uint32_t>(runs.size()).Zeros(8).Little<uint32_t>(3).Zeros(4);
+  for (const uint32_t color : {kGreen, kRed, kBlue}) out.Little<uint32_t>(color);
+  return out.Append(runs).Take();
+}
+
+// This process's processor time, in seconds.
+double ProcessorSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const auto seconds = [](FILETIME time) {
+    return static_cast<double>(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// Until the process has used less than a quarter of one processor over half a second.
+bool ComesToRest(std::chrono::seconds limit) {
+  using Clock = std::chrono::steady_clock;
+  std::deque<std::pair<Clock::time_point, double>> samples;
+  return WaitUntil(
+      [&] {
+        samples.emplace_back(Clock::now(), ProcessorSeconds());
+        constexpr auto kWindow = std::chrono::milliseconds(500);
+        while (samples.size() > 2 && samples.back().first - samples[1].first >= kWindow) samples.pop_front();
+        const auto [since, used] = samples.front();
+        const std::chrono::duration<double> span = samples.back().first - since;
+        return span >= kWindow && samples.back().second - used < span.count() / 4;
+      },
+      limit);
+}
 
 class ThumbnailPane : public ModuleTest {
  protected:
@@ -77,16 +156,21 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
   ui::Screenshot("thumbnail_pane", Browser());
 }
 
-// One folder of every kind of file that declares a picture of 300 MB and more in a few bytes, beside heavy lawful
-// pictures: each of those would cost well over 100 MiB whole, and the page of 3800 x 28 at 1000 x 1 dots per inch
-// 319 MB made square at full size. Every item settles soon and the host's memory rises little over the visit. None of
-// the first four is read, so each keeps the Loading picture; the pane shows no PNG files. The worker goes in the
-// pane's order, so the lawful pictures, which come last, show when the others are settled.
+// One folder of every kind of file that declares a picture of 300 MB and more in a few bytes, or that costs as much in
+// its coding's own memory or time, beside heavy lawful pictures, each of which would cost well over 100 MiB whole: the
+// page of 3800 x 28 at 1000 x 1 dots per inch 319 MB made square at full size, and the two-level page 1 GB at 32 bits.
+// Every lawful picture shows soon, upright in its colours, the host's memory rises little over the visit, and then its
+// processor rests. The worker goes in the pane's order, so the arithmetic picture of 65500 x 65500, which comes last,
+// is seen to end soon too. The four whose data cannot fill them are refused unread and keep the Loading picture.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
+  folder.Write("Heavy\\cmyk.jpg", CmykProgressiveArithmetic({7000, 7000}));
+  folder.Write("Heavy\\band.jpg", ProgressiveStartingWithAnAcBand({10000, 11000}));
+  folder.Write("Heavy\\shared.tif", TiffStripsSharingOneStream({9000, 9000}));
+  folder.Write("Heavy\\zz flat.jpg", FlatArithmetic({65500, 65500}, false));
   constexpr int kLargeSide = 6000;
   for (const char* name : {"Heavy\\upright.tif", "Heavy\\upright.bmp"}) {
     const std::string format = std::string_view(name).ends_with(".bmp") ? "BMP3:" : "";
@@ -99,41 +183,59 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   }
   WriteWithMagick(folder, TestPicture({3800, 28}), "Heavy/wide.tif",
                   "-units PixelsPerInch -density 1000x1 -type TrueColor -compress LZW");
-  folder.Write("Heavy\\zz.jpg", PlainJpeg(kGreen, {800, 600}));
+  folder.Write("Heavy\\quarters.tga", QuartersInRuns({9000, 9000}));
+  WriteFaxPage(folder / "Heavy\\fax.tif", 16000);
+  folder.Write("Heavy\\bottom.bmp", RunsOfTheBottomRowAlone());
+  folder.Write("Heavy\\plain.jpg", PlainJpeg(kGreen, {800, 600}));
   folder.Write("Empty\\nothing.txt");
   OpenBrowser(folder / "Empty");
   ui::Texts heavy = Tree().SelectedPath();
   heavy.back() = "Heavy";
 
   const ui::ListView pane = Pane();
-  const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"};
-  const ui::Texts lawful{"upright.bmp", "upright.tif", "wide.tif", "zz.jpg"};
+  const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"},
+      hostile{"band.jpg", "cmyk.jpg", "shared.tif", "zz flat.jpg"},
+      lawful{"bottom.bmp", "fax.tif", "quarters.tga", "upright.bmp", "upright.tif", "wide.tif", "plain.jpg"};
+  const auto shows = [&](const std::string& name) { return ImageIndexOf(pane, pane.IndexOf(name)) >= kFirstOwnImage; };
   const auto settled = [&] {
-    return pane.Names().size() == unfilled.size() + lawful.size() &&
-           std::ranges::all_of(lawful, [&](const std::string& name) {
-             return ImageIndexOf(pane, pane.IndexOf(name)) >= kFirstOwnImage;
-           });
+    return pane.Names().size() == unfilled.size() + hostile.size() + lawful.size() &&
+           std::ranges::all_of(lawful, shows);
   };
-  bool settledSoon = false;
+  bool settledSoon = false, restsSoon = false;
   const double growth = PeakMemoryGrowth([&] {
     Tree().Select(heavy);
-    settledSoon = WaitUntil(settled, std::chrono::seconds(10));
+    settledSoon = WaitUntil(settled, kSettling);
+    restsSoon = settledSoon && ComesToRest(kResting);
   });
-  EXPECT_TRUE(settledSoon) << "not every picture came within 10 s";
+  EXPECT_TRUE(settledSoon) << "not every lawful picture came within " << kSettling.count() << " s";
+  if (settledSoon) EXPECT_TRUE(restsSoon) << "the host's processor is still busy " << kResting.count() << " s after";
   EXPECT_LE(growth, 96) << "MiB";
+  for (const std::string& name : lawful) EXPECT_TRUE(shows(name)) << name;
   ui::Texts names = unfilled;
+  names.insert(names.end(), hostile.begin(), hostile.end());
   names.insert(names.end(), lawful.begin(), lawful.end());
+  std::ranges::sort(names);
   ASSERT_EQ(pane.Names(), names);
   for (const std::string& name : unfilled) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
   for (const char* name : {"upright.bmp", "upright.tif"}) AwaitTestPicture(name);
-  AwaitColor(pane, "zz.jpg", kGreen);
+  AwaitColor(pane, "plain.jpg", kGreen);
 
-  // Square, the page is a column of 10 x 75 in the middle.
-  const imagekit::Image page = ToImage(PictureOf(pane, pane.IndexOf("wide.tif")));
-  imagekit::Image column({10, 75}, 24);
-  for (int y = 0; y < 75; ++y) std::copy_n(page.Pixel(45, y), 30, column.Pixel(0, y));
-  EXPECT_TRUE(ShowsTestPicture(column, 24));
-  EXPECT_EQ(imagekit::Color::At(page.Pixel(44, 37)), imagekit::kWhite);
+  // Square, the Targa and the page lie in the middle, and the page of 3800 x 28 is a column of 10 x 75 there.
+  const auto middle = [&](const std::string& name, int width) {
+    const imagekit::Image thumbnail = ToImage(PictureOf(pane, pane.IndexOf(name)));
+    imagekit::Image column({width, 75}, 24);
+    for (int y = 0; y < 75; ++y) std::copy_n(thumbnail.Pixel(50 - width / 2, y), 3 * width, column.Pixel(0, y));
+    return column;
+  };
+  EXPECT_TRUE(ShowsTestPicture(middle("quarters.tga", 75), 24));
+  EXPECT_TRUE(ShowsTestPicture(middle("wide.tif", 10), 24));
+  EXPECT_EQ(imagekit::Color::At(ToImage(PictureOf(pane, pane.IndexOf("wide.tif"))).Pixel(44, 37)), imagekit::kWhite);
+  const standin::Picture page = PictureOf(pane, pane.IndexOf("fax.tif"));
+  for (const auto& [x, y, color] : {std::tuple{30, 18, 0x000000u}, {70, 18, 0xFFFFFFu}, {30, 56, 0xFFFFFFu}})
+    EXPECT_TRUE(IsNear(page.At(x, y), color)) << Format("fax.tif at %d, %d", x, y);
+  const standin::Picture bottom = PictureOf(pane, pane.IndexOf("bottom.bmp"));
+  for (const auto& [x, y, color] : {std::tuple{25, 74, kRed}, {75, 74, kBlue}, {50, 37, kGreen}, {25, 0, kGreen}})
+    EXPECT_TRUE(IsNear(bottom.At(x, y), color)) << Format("bottom.bmp at %d, %d", x, y);
   ui::Screenshot("heavy_pictures", Browser());
 }
 

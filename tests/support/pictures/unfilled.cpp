@@ -10,7 +10,7 @@ using namespace imagekit;
 
 namespace {
 
-constexpr uint8_t kSOF0 = 0xC0, kSOF2 = 0xC2, kSOS = 0xDA;
+constexpr uint8_t kSOF0 = 0xC0, kSOF2 = 0xC2, kSOF9 = 0xC9, kSOF10 = 0xCA, kSOS = 0xDA;
 
 size_t MarkerAt(const Bytes& jpeg, uint8_t code) {
   const size_t at = AsText(jpeg).find(std::string{'\xFF', static_cast<char>(code)});
@@ -32,6 +32,13 @@ Bytes UpToScanData(const Bytes& jpeg) {
   return Bytes(jpeg.begin(), jpeg.begin() + scan + 2 + length);
 }
 
+// Where the data of the scan that begins there ends, at the next marker.
+size_t ScanEnd(const Bytes& jpeg, size_t scan) {
+  size_t at = scan + 2 + (jpeg[scan + 2] << 8 | jpeg[scan + 3]);
+  while (at + 1 < jpeg.size() && (jpeg[at] != 0xFF || jpeg[at + 1] == 0 || (jpeg[at + 1] & 0xF8) == 0xD0)) ++at;
+  return at;
+}
+
 void AppendChunk(ByteWriter& out, std::string_view type, ByteSpan data) {
   Bytes typed(AsBytes(type).begin(), AsBytes(type).end());
   typed.insert(typed.end(), data.begin(), data.end());
@@ -39,7 +46,55 @@ void AppendChunk(ByteWriter& out, std::string_view type, ByteSpan data) {
   out.Big<uint32_t>(static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
+Bytes Deflated(ByteSpan bytes) {
+  uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size()), 9);
+  packed.resize(packedSize);
+  return packed;
+}
+
+// Every strip points at the one stream and claims `claimed` bytes from its start, the stream and zeros after it.
+Bytes TiffOfOneStream(Size size, uint16_t samples, uint32_t rowsPerStrip, ByteSpan stream, uint32_t claimed) {
+  constexpr uint16_t kShort = 3, kLong = 4, kEntries = 9;
+  claimed = std::max(claimed, static_cast<uint32_t>(stream.size()));
+  const uint32_t strips = (size.height + rowsPerStrip - 1) / rowsPerStrip;
+  const uint32_t offsets = 8 + 2 + 12 * kEntries + 4, counts = offsets + 4 * strips, bits = counts + 4 * strips;
+  const uint32_t data = bits + 2 * samples;
+  ByteWriter out;
+  const auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    out.Little<uint16_t>(tag).Little<uint16_t>(type).Little<uint32_t>(count);
+    type == kShort&& count == 1 ? out.Little<uint16_t>(static_cast<uint16_t>(value)).Zeros(2)
+                                : out.Little<uint32_t>(value);
+  };
+  out.Append(AsBytes("II")).Little<uint16_t>(42).Little<uint32_t>(8).Little<uint16_t>(kEntries);
+  entry(256, kLong, 1, size.width);
+  entry(257, kLong, 1, size.height);
+  entry(258, kShort, samples, samples == 1 ? 8 : bits);  // bits per sample
+  entry(259, kShort, 1, 8);                              // deflate
+  entry(262, kShort, 1, samples == 1 ? 1 : 2);           // black is zero, or colours
+  entry(273, kLong, strips, strips == 1 ? data : offsets);
+  entry(277, kShort, 1, samples);
+  entry(278, kLong, 1, rowsPerStrip);
+  entry(279, kLong, strips, strips == 1 ? claimed : counts);
+  out.Zeros(4);
+  for (uint32_t i = 0; i < strips; ++i) out.Little<uint32_t>(data);
+  for (uint32_t i = 0; i < strips; ++i) out.Little<uint32_t>(claimed);
+  for (uint16_t i = 0; i < samples; ++i) out.Little<uint16_t>(8);
+  out.Append(stream).Zeros(claimed - stream.size());
+  return out.Take();
+}
+
 }  // namespace
+
+Bytes TiffStripsSharingOneStream(Size size) {
+  constexpr uint32_t kRows = 64;
+  return TiffOfOneStream(size, 3, kRows, Deflated(Bytes(size_t{3} * size.width * kRows, 0)), 2048);
+}
+
+Bytes TiffRowsSharingOneStream(ByteSpan row, int height) {
+  return TiffOfOneStream({static_cast<int>(row.size()), height}, 1, 1, Deflated(row), 0);
+}
 
 Bytes RunsThatEndAtOnce() {
   ByteWriter out;
@@ -105,5 +160,33 @@ Bytes ProgressiveCutInItsFirstScan(Size size) {
   Declare(jpeg, kSOF2, size);
   const size_t cut = UpToScanData(jpeg).size() + 20;
   jpeg.resize(cut);
+  return jpeg;
+}
+
+Bytes ProgressiveStartingWithAnAcBand(Size size) {
+  const ScratchFolder folder;
+  Bytes jpeg =
+      ReadBytes(WriteWithMagick(folder, TestPicture({64, 48}), "a.jpg", "-interlace Plane -sampling-factor 2x2"));
+  Declare(jpeg, kSOF2, size);
+  const size_t scan = MarkerAt(jpeg, kSOS);
+  jpeg.erase(jpeg.begin() + scan, jpeg.begin() + ScanEnd(jpeg, scan));
+  return jpeg;
+}
+
+Bytes FlatArithmetic(Size size, bool progressive) {
+  const ScratchFolder folder;
+  folder.Write("a.jpg", WriteJPEG(Image({64, 48}, 8, {})));
+  folder.Run(std::string("jpegtran -arithmetic ") + (progressive ? "-progressive " : "") + "-outfile b.jpg a.jpg");
+  Bytes jpeg = ReadBytes(folder / "b.jpg");
+  Declare(jpeg, progressive ? kSOF10 : kSOF9, size);
+  return jpeg;
+}
+
+Bytes CmykProgressiveArithmetic(Size size) {
+  const ScratchFolder folder;
+  WriteWithMagick(folder, Image({64, 48}, 24), "a.jpg", "-colorspace CMYK");
+  folder.Run("jpegtran -arithmetic -progressive -outfile b.jpg a.jpg");
+  Bytes jpeg = ReadBytes(folder / "b.jpg");
+  Declare(jpeg, kSOF10, size);
   return jpeg;
 }
