@@ -19,9 +19,10 @@ namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
-// The 32-bit build runs emulated, about eight times as slow.
+// The 32-bit build runs emulated, where the visit below takes some twenty times as long, so there the bound only
+// catches a hang.
 constexpr bool kEmulated = sizeof(void*) == 4;
-constexpr std::chrono::seconds kSettling(kEmulated ? 60 : 10), kResting(kEmulated ? 10 : 2);
+constexpr std::chrono::seconds kSettling(kEmulated ? 90 : 10), kResting(kEmulated ? 10 : 2);
 
 // The four quarters of the test picture, 24-bit and run-coded, stored from the bottom row up as is usual.
 Bytes QuartersInRuns(imagekit::Size size) {
@@ -37,22 +38,53 @@ Bytes QuartersInRuns(imagekit::Size size) {
   return out.Take();
 }
 
-// A two-level page in Group 4 fax coding and one strip, as scanners write them, black in its upper left quarter.
-void WriteFaxPage(const std::string& path, int side) {
-  const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
-  ASSERT_TRUE(tiff);
-  TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, side);
-  TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, side);
-  TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, side);
-  Bytes row(side / 8, 0);
-  for (int y = 0; y < side; ++y) {
-    std::fill_n(row.begin(), row.size() / 2, y < side / 2 ? 0xFF : 0);
-    ASSERT_EQ(TIFFWriteScanline(tiff.get(), row.data(), y, 0), 1);
+// Where libtiff writes a file, in memory: its own file calls would bring a second set of its allocation functions in
+// beside the kit's.
+struct TiffOutput {
+  static TiffOutput& Of(thandle_t handle) { return *static_cast<TiffOutput*>(handle); }
+  static tmsize_t Write(thandle_t handle, void* data, tmsize_t size) {
+    Bytes& bytes = Of(handle).bytes;
+    const toff_t at = Of(handle).at;
+    if (bytes.size() < at + size) bytes.resize(at + size);
+    std::copy_n(static_cast<const uint8_t*>(data), size, bytes.begin() + at);
+    Of(handle).at += size;
+    return size;
   }
+  static tmsize_t Read(thandle_t, void*, tmsize_t) { return 0; }
+  static toff_t Seek(thandle_t handle, toff_t offset, int whence) {
+    TiffOutput& out = Of(handle);
+    return out.at = whence == SEEK_SET ? offset : (whence == SEEK_CUR ? out.at : out.bytes.size()) + offset;
+  }
+  static toff_t Size(thandle_t handle) { return Of(handle).bytes.size(); }
+  static int Close(thandle_t) { return 0; }
+
+  Bytes bytes;
+  toff_t at = 0;
+};
+
+// A two-level page in Group 4 fax coding and one strip, as scanners write them, black in its upper left quarter.
+Bytes FaxPage(int side) {
+  TiffOutput out;
+  {
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(
+        TIFFClientOpen("fax", "w", &out, TiffOutput::Read, TiffOutput::Write, TiffOutput::Seek, TiffOutput::Close,
+                       TiffOutput::Size, nullptr, nullptr),
+        TIFFClose);
+    if (!tiff) return {};
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, side);
+    Bytes row(side / 8, 0);
+    for (int y = 0; y < side; ++y) {
+      std::fill_n(row.begin(), row.size() / 2, y < side / 2 ? 0xFF : 0);
+      if (TIFFWriteScanline(tiff.get(), row.data(), y, 0) != 1) return {};
+    }
+  }
+  return std::move(out.bytes);
 }
 
 // A run-coded BMP of 100 x 75 that draws its bottom row, red and then blue, and ends its picture there without an end
@@ -184,7 +216,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   WriteWithMagick(folder, TestPicture({3800, 28}), "Heavy/wide.tif",
                   "-units PixelsPerInch -density 1000x1 -type TrueColor -compress LZW");
   folder.Write("Heavy\\quarters.tga", QuartersInRuns({9000, 9000}));
-  WriteFaxPage(folder / "Heavy\\fax.tif", 16000);
+  folder.Write("Heavy\\fax.tif", FaxPage(16000));
   folder.Write("Heavy\\bottom.bmp", RunsOfTheBottomRowAlone());
   folder.Write("Heavy\\plain.jpg", PlainJpeg(kGreen, {800, 600}));
   folder.Write("Empty\\nothing.txt");
@@ -208,7 +240,9 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
     restsSoon = settledSoon && ComesToRest(kResting);
   });
   EXPECT_TRUE(settledSoon) << "not every lawful picture came within " << kSettling.count() << " s";
-  if (settledSoon) EXPECT_TRUE(restsSoon) << "the host's processor is still busy " << kResting.count() << " s after";
+  if (settledSoon) {
+    EXPECT_TRUE(restsSoon) << "the host's processor is still busy " << kResting.count() << " s after";
+  }
   EXPECT_LE(growth, 96) << "MiB";
   for (const std::string& name : lawful) EXPECT_TRUE(shows(name)) << name;
   ui::Texts names = unfilled;
