@@ -1,6 +1,8 @@
 // List, pane and tree follow what others do to the disk.
+#include <atomic>
 #include <chrono>
 #include <random>
+#include <thread>
 
 #include "framework/file.h"
 #include "framework/path.h"
@@ -85,12 +87,13 @@ LRESULT CALLBACK DropARemoval(HWND list, UINT message, WPARAM wParam, LPARAM lPa
 
 class MissingNotice : public Following {
  protected:
-  // 150 files go at once, and of one of them, take00077.tga, the list hears nothing.
+  // 150 files go at once, and of one of them, take00077.tga, the list hears nothing. They came before the browser
+  // opened, so that no listing after a burst of their own can see them go.
   void RemoveManyAndLoseANotice() {
     folder.Write("stays.txt");
-    OpenBrowser();
     folder.Run("seq -f take%05g.tga 150 | xargs touch");
-    ui::Await("the new rows", [&] { return List().Names().size() == 151; });
+    OpenBrowser();
+    ui::Await("the rows", [&] { return List().Names().size() == 151; });
     const HWND list = List();
     host.Run([&] { SetWindowSubclass(list, DropARemoval, 0, reinterpret_cast<DWORD_PTR>("\\take00077.tga")); });
     folder.Run("rm take*.tga");
@@ -105,13 +108,14 @@ TEST_F(MissingNotice, ALongBurstEndsEqualToTheDisk) {
 // A file changes every 100 ms, so the folder is never quiet for long, until the lost file's row has gone.
 TEST_F(MissingNotice, AFolderThatStaysBusyComesEqualToTheDisk) {
   RemoveManyAndLoseANotice();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  bool gone = false;
-  for (int round = 0;
-       !(gone = !Value(List().Names(), Contains("take00077.tga"))) && std::chrono::steady_clock::now() < end; ++round) {
-    folder.Write("busy.txt", Bytes(round % 4 * 1024));
-    Sleep(100);
-  }
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (int round = 0; !done; ++round, Sleep(100)) folder.Write("busy.txt", Bytes(round % 4 * 1024));
+  });
+  const bool gone =
+      WaitUntil([&] { return !Value(List().Names(), Contains("take00077.tga")); }, std::chrono::seconds(10));
+  done = true;
+  writer.join();
   EXPECT_TRUE(gone) << "the row of a file that went, while the folder stayed busy";
   List().WaitForNames({"busy.txt", "stays.txt"});
 }
