@@ -28,8 +28,9 @@ std::pair<double, double> BestOfEach(int runs, const std::function<void()>& work
 
 using ::PeakMemoryGrowth;
 
-// One row of the table. A limit of 0 shows the ratio without judging it. A row over its limit fails the test that
-// reports it with a failure of its own, a line that begins with kMissedRow and names the row.
+// One row of the table. Every row is reported through one of these two, which judge it: a limit of 0 shows the figure
+// without judging it, and a row over its limit, or whose figure is not a number, fails the test that reports it with a
+// failure of its own, a line that begins with kMissedRow and names the row. ./dev bench takes its verdict from there.
 inline constexpr const char* kMissedRow = "Missed its limit: ";
 void ReportRatio(const std::string& what, double seconds, const std::string& against, double againstSeconds,
                  double limit);
