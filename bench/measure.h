@@ -1,5 +1,5 @@
 // Benchmarks are GoogleTest programs: they assert that the work was done right and print how long it took.
-// A figure is never asserted. It is shown against a peer or a floor that the same run measured.
+// A figure is shown against a peer or a floor that the same run measured, and judged only by the row that shows it.
 #pragma once
 
 #include <chrono>
