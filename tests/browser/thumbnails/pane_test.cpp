@@ -88,7 +88,7 @@ Bytes FaxPage(int side) {
 }
 
 // A run-coded BMP of 100 x 75 that draws its bottom row, red and then blue, and ends its picture there without an end
-// of row, as some writers do. The rest keeps colour 0, green.
+// of row, which ffmpeg shows. The rest keeps colour 0, green.
 Bytes RunsOfTheBottomRowAlone() {
   const Bytes runs = Hex("3201 3202 0001");
   constexpr uint32_t kRows = 14 + 40 + 3 * 4;
@@ -189,11 +189,12 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
 }
 
 // One folder of every kind of file that declares a picture of 300 MB and more in a few bytes, or that costs as much in
-// its coding's own memory or time, beside heavy lawful pictures, each of which would cost well over 100 MiB whole: the
-// page of 3800 x 28 at 1000 x 1 dots per inch 319 MB made square at full size, and the two-level page 1 GB at 32 bits.
-// Every lawful picture shows soon, upright in its colours, the host's memory rises little over the visit, and then its
-// processor rests. The worker goes in the pane's order, so the arithmetic picture of 65500 x 65500, which comes last,
-// is seen to end soon too. The four whose data cannot fill them are refused unread and keep the Loading picture.
+// its coding's own memory or time, beside lawful pictures that would cost well over 100 MiB whole (the page of 3800 x
+// 28 at 1000 x 1 dots per inch 319 MB made square at full size, the two-level page 1 GB at 32 bits) and a small BMP
+// whose runs end on its bottom row. Every lawful picture shows soon, upright in its colours, the host's memory rises
+// little over the visit, and then its processor rests. The worker goes in the pane's order, so the arithmetic picture
+// of 65500 x 65500, which comes last, is seen to end soon too. The four whose data cannot fill them are refused unread
+// and keep the Loading picture.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
