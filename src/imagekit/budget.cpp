@@ -99,7 +99,10 @@ LoadBudget::LoadBudget(size_t limit) {
   Pool& pool = ThePool();
   std::unique_lock lock(pool.mutex);
   if (t_stop && !t_innermost) {
-    for (; pool.turnTaken; pool.turnFreed.wait_for(lock, kStopPoll)) Require(!Stopped(), kCancelled);
+    for (;; pool.turnFreed.wait_for(lock, kStopPoll)) {
+      Require(!Stopped(), kCancelled);
+      if (!pool.turnTaken) break;
+    }
     pool.turnTaken = m_turn = true;
   }
   m_account = std::make_shared<LoadAccount>();
