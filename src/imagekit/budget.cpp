@@ -95,19 +95,19 @@ void Uncharge(const std::shared_ptr<LoadAccount>& account, uint64_t less) noexce
 
 size_t ReducedLoadLimit() noexcept { return LargestBlock() / 5; }
 
-LoadBudget::LoadBudget(size_t limit) {
-  Pool& pool = ThePool();
-  std::unique_lock lock(pool.mutex);
+// The account is made first, so that nothing can fail once the turn is taken.
+LoadBudget::LoadBudget(size_t limit) : m_account(std::make_shared<LoadAccount>()) {
+  m_account->outer = t_innermost ? *t_innermost : nullptr;
+  m_account->limit = limit;
   if (t_stop && !t_innermost) {
+    Pool& pool = ThePool();
+    std::unique_lock lock(pool.mutex);
     for (;; pool.turnFreed.wait_for(lock, kStopPoll)) {
       Require(!Stopped(), kCancelled);
       if (!pool.turnTaken) break;
     }
     pool.turnTaken = m_turn = true;
   }
-  m_account = std::make_shared<LoadAccount>();
-  m_account->outer = t_innermost ? *t_innermost : nullptr;
-  m_account->limit = limit;
   m_outerSlot = std::exchange(t_innermost, &m_account);
 }
 
