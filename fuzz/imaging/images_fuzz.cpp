@@ -1,3 +1,6 @@
+#include <sanitizer/allocator_interface.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -111,6 +114,19 @@ std::optional<uint64_t> BytesPerByte(ByteSpan file) {
   }
 }
 
+// The heap as the sanitizer's allocator counts it, on every thread.
+std::atomic<uint64_t> g_heap = 0, g_heapPeak = 0;
+
+void OnMalloc(const volatile void*, size_t bytes) {
+  const uint64_t now = g_heap += bytes;
+  for (uint64_t peak = g_heapPeak; now > peak && !g_heapPeak.compare_exchange_weak(peak, now);) {
+  }
+}
+
+void OnFree(const volatile void* block) { g_heap -= __sanitizer_get_allocated_size(block); }
+
+constexpr uint64_t kUnchargedHeap = 2 << 20;  // rows, bands and the libraries' small structures
+
 [[noreturn]] void Fail(const char* load, uint64_t held, uint64_t file) {
   std::fprintf(stderr, "The %s load held %llu bytes at once for a file of %llu bytes.\n", load,
                static_cast<unsigned long long>(held), static_cast<unsigned long long>(file));
@@ -119,7 +135,9 @@ std::optional<uint64_t> BytesPerByte(ByteSpan file) {
 
 template <class Load>
 void Check(const char* name, ByteSpan file, size_t limit, Load load) {
+  static const bool wholeHeap = std::getenv("BRINDLECOVE_WHOLE_HEAP") != nullptr;
   uint64_t held = 0;
+  const uint64_t heapBefore = g_heapPeak = g_heap.load();
   {
     const imagekit::LoadBudget measure(SIZE_MAX);
     load();
@@ -127,12 +145,18 @@ void Check(const char* name, ByteSpan file, size_t limit, Load load) {
   }
   const std::optional<uint64_t> density = BytesPerByte(file);
   if (held > limit || (density && held > kFixedCost + *density * file.size())) Fail(name, held, file.size());
+  if (const uint64_t heap = g_heapPeak - heapBefore; wholeHeap && heap > limit + kUnchargedHeap) {
+    std::fprintf(stderr, "The heap grew by %llu bytes during the load, which charged %llu.\n",
+                 static_cast<unsigned long long>(heap), static_cast<unsigned long long>(held));
+    Fail(name, heap, file.size());
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   imagekit::SetLargestBlock(64 << 20);
+  __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
   return 0;
 }
 
