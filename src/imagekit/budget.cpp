@@ -165,6 +165,7 @@ bool Charge::TryResize(uint64_t bytes) noexcept {
     return true;
   }
   if (m_account) {
+    if (LoadStopped()) return false;
     const std::lock_guard lock(ThePool().mutex);
     if (Add(*m_account, bytes - m_bytes) != kOk) return false;
   } else if (ChargeHere(bytes, m_account) != kOk) {
