@@ -53,9 +53,9 @@ class CISImageEx {
 
   Status LoadFile(const std::string& path, ImageFormat format = ImageFormat::kNone, int page = 0);
   Status LoadMemory(ByteSpan file, ImageFormat format = ImageFormat::kNone, int page = 0);
-  // For a picture that ResizeToFit will bring into that box: a large JPEG is decoded at a fraction of its size, and a
-  // BMP, PNG or TIFF is reduced to the box's fit as its rows are decoded (with square pixels), so neither lies whole
-  // in memory.
+  // For a picture that ResizeToFit will bring into that box: a large JPEG is decoded at a fraction of its size, and
+  // any other but a PhotoCD or a metafile is reduced to the box's fit as its rows are decoded (with square pixels), so
+  // that none lies whole in memory.
   Status LoadReduced(const std::string& path, Size box);
   Status LoadReduced(ByteSpan file, Size box);
   Status SaveFile(const std::string& path, ImageFormat format = ImageFormat::kNone) const;

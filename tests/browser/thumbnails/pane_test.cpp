@@ -83,7 +83,7 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
 // the first four is read, so each keeps the Loading picture; the pane shows no PNG files. The worker goes in the
 // pane's order, so the lawful pictures, which come last, show when the others are settled.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
-  folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
+  folder.Write("Heavy\\runs.bmp", RunsThatStopShort());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
