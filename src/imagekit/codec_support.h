@@ -15,9 +15,12 @@ inline Bytes ReadStart(ByteSource& source, uint64_t count) {
   return std::move(*start);
 }
 
-inline Bytes ReadAll(ByteSource& source) {
+// Charged before it is read.
+inline HeldBytes ReadAll(ByteSource& source) {
   Require(source.Size() <= LargestBlock(), kNoMemory);
-  return ReadStart(source, LargestBlock());
+  HeldBytes all(static_cast<size_t>(source.Size()));
+  Require(source.ReadAt(0, all.Span()));
+  return all;
 }
 
 // Fails before a picture is allocated that `available` bytes of the file could not fill even at the coding's best,
@@ -30,8 +33,8 @@ inline void RequireBacking(const ByteReader& reader, uint64_t decodedBytes, uint
   RequireBacking(reader.Remaining(), decodedBytes, bestRatio);
 }
 
-// A source read onwards from an offset a block at a time, so that a file is never held whole. As with ByteReader, a
-// read past the end gives nothing and fails the stream for good.
+// A source read onwards from an offset a block at a time, so that a file is never held whole; the block is charged to
+// the load. As with ByteReader, a read past the end gives nothing and fails the stream for good.
 class SourceStream {
  public:
   static constexpr size_t kBlock = 256 << 10;
@@ -63,6 +66,7 @@ class SourceStream {
     const uint64_t wanted = std::max(count, kBlock) - m_block.size();
     const size_t more = static_cast<size_t>(std::min<uint64_t>(wanted, m_source.Size() - m_next));
     const size_t kept = m_block.size();
+    m_charge.Resize(kept + more);
     m_block.resize(kept + more);
     m_ok = m_source.ReadAt(m_next, std::span(m_block).subspan(kept)) && m_block.size() >= count;
     m_next += more;
@@ -70,6 +74,7 @@ class SourceStream {
 
   ByteSource& m_source;
   uint64_t m_next;
+  Charge m_charge;
   Bytes m_block;
   size_t m_at = 0;
   bool m_ok = true;
@@ -118,16 +123,27 @@ class MemoryFile final : public ByteSource {
     return MemorySource(m_bytes).ReadAt(offset, buffer);
   }
 
+  // Its growth is charged before it is allocated.
   bool WriteAt(uint64_t offset, ByteSpan bytes) noexcept {
     const uint64_t end = std::max(Size(), offset + bytes.size());
-    if (end > 2 * LargestBlock() || Attempt([&] { m_bytes.resize(static_cast<size_t>(end)); }) != kOk) return false;
+    if (end > 2 * LargestBlock()) return false;
+    if (end > m_bytes.capacity()) {
+      const uint64_t capacity = std::max<uint64_t>(end, 2 * m_bytes.capacity());
+      if (!m_charge.TryResize(capacity)) return false;
+      if (Attempt([&] { m_bytes.reserve(static_cast<size_t>(capacity)); }) != kOk) return false;
+    }
+    m_bytes.resize(static_cast<size_t>(end));
     std::ranges::copy(bytes, m_bytes.data() + offset);
     return true;
   }
   bool Append(ByteSpan bytes) noexcept { return WriteAt(Size(), bytes); }
-  Bytes Take() { return std::move(m_bytes); }
+  Bytes Take() {
+    m_charge.Reset();
+    return std::move(m_bytes);
+  }
 
  private:
+  Charge m_charge;
   Bytes m_bytes;
 };
 

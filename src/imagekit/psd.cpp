@@ -102,6 +102,7 @@ void DecodeChannels(ByteSource& source, uint64_t offset, const Header& header, P
   Require(coding == kPlain || coding == kRuns);
   offset += sizeof codingBytes;
   const uint64_t height = header.size.height, channels = header.ColorChannels();
+  const Charge tables(height * channels * (sizeof(uint64_t) + (coding == kRuns ? 2 : 0)) + header.LineBytes());
   std::vector<uint64_t> lengths(height * channels, header.LineBytes());
   if (coding == kRuns) {
     const uint64_t tableBytes = 2 * height * header.channels;

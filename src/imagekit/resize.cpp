@@ -117,10 +117,16 @@ void ReducingRows::Begin(Size size, int depth, Palette palette) {
   m_blankWeights.assign(m_rows.size(), 0);
 }
 
-std::span<uint8_t> ReducingRows::Row(int) { return m_row.Row(0); }
+std::span<uint8_t> ReducingRows::Row(int) {
+  BreakOffIfStopped();
+  return m_row.Row(0);
+}
 
 void ReducingRows::Done(int y) { Add(y, false); }
-void ReducingRows::Blank(int y) { Add(y, true); }
+void ReducingRows::Blank(int y) {
+  BreakOffIfStopped();
+  Add(y, true);
+}
 
 // The result rows that take row y are a run, since the taps of each begin and end no earlier than those before. A
 // blank row adds only its weight, and the blank colour goes into the sums once, when the last row has come.
@@ -131,7 +137,10 @@ void ReducingRows::Add(int y, bool blank) {
   for (; taker != m_rows.end() && taker->first <= y; ++taker) {
     const int to = static_cast<int>(taker - m_rows.begin());
     std::vector<float>& sums = m_sums[to];
-    if (sums.empty()) sums.resize(RowBytes(m_row.Width(), 24));
+    if (sums.empty()) {
+      m_sumsCharge.Resize(m_sumsCharge.Bytes() + RowBytes(m_row.Width(), 24) * sizeof(float));
+      sums.resize(RowBytes(m_row.Width(), 24));
+    }
     if (const float weight = taker->weights[y - taker->first]; weight != 0)
       blank ? void(m_blankWeights[to] += weight) : AddRow(rgb, weight, sums.data());
     if (--m_rowsToCome[to] > 0) continue;
@@ -140,6 +149,7 @@ void ReducingRows::Add(int y, bool blank) {
       for (size_t i = 0; i < sums.size(); ++i) sums[i] += blankSums[i % 3];
     }
     FilterRow<3>(sums.data(), m_columns, m_result.Row(to).data());
+    m_sumsCharge.Resize(m_sumsCharge.Bytes() - sums.size() * sizeof(float));
     m_sums.erase(to);
   }
 }

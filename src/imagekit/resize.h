@@ -55,6 +55,7 @@ class ReducingRows final : public RowTarget {
   std::map<int, std::vector<float>> m_sums;
   Color m_blank;
   std::vector<float> m_blankWeights;  // of each result row
+  Charge m_sumsCharge;
   Image m_result;
 };
 
