@@ -135,6 +135,46 @@ TEST_F(Thumbnails, OfLargeTiffAndBmpFiles) {
   }
 }
 
+// The test picture at 9000 x 9000 and 16 bits, in runs of 128 pixels that keep to their rows: 1.9 MB, which would
+// take 309 MiB whole.
+Bytes LargeRunCodedTarga() {
+  constexpr int kSide = 9000, kLongestRun = 128;
+  const imagekit::Image quarters = TestPicture({2, 2});
+  ByteWriter tga;
+  tga.Zeros(2).Byte(10).Zeros(9).Little<uint16_t>(kSide).Little<uint16_t>(kSide).Byte(16).Byte(0x20);
+  for (int y = 0; y < kSide; ++y) {
+    for (int half = 0; half < 2; ++half) {
+      const uint8_t* const color = quarters.Pixel(half, y >= kSide / 2);
+      const uint16_t pixel = (color[0] >> 3) << 10 | (color[1] >> 3) << 5 | color[2] >> 3;
+      for (int left = kSide / 2; left > 0; left -= kLongestRun)
+        tga.Byte(static_cast<uint8_t>(0x80 | (std::min(left, kLongestRun) - 1))).Little<uint16_t>(pixel);
+    }
+  }
+  return tga.Take();
+}
+
+// The peak resident memory of a program of the peers, on one thread, in MiB.
+double PeakOfPeer(const ScratchFolder& folder, const std::string& command) {
+  const std::string report =
+      folder.Run("VIPS_CONCURRENCY=1 /usr/bin/time -v " + command + " 2>&1 >/dev/null | grep 'Maximum resident'");
+  return LeadingInteger(report.substr(report.find(':') + 1)) / 1024.0;
+}
+
+TEST_F(Thumbnails, OfALargeRunCodedTarga) {
+  folder.Write("Targa\\large.tga", LargeRunCodedTarga());
+  Open();
+  double ours = 0;
+  const double memory = bench::PeakMemoryGrowth([&] { ours = Visit("Targa", 1); });
+  EXPECT_TRUE(ShowsTestPicture(ToImage(PictureOf(m_pane, 0)), 24));
+  Visit("Empty", 0);
+  // Through ImageMagick, which reads the whole picture.
+  const std::string vips = "vipsthumbnail -s 100x75 -o %s.v.jpg Targa/large.tga";
+  const double peer = bench::BestOf(2, [&] { folder.Run("VIPS_CONCURRENCY=1 " + vips); });
+  bench::ReportRatio("Thumbnail of a run-coded Targa of 9000 x 9000 in 1.9 MB", ours, "vipsthumbnail", peer, 1);
+  bench::ReportAmount("Its memory", memory, "MiB", 64);
+  bench::ReportAmount("vipsthumbnail's peak for it", PeakOfPeer(folder, vips), "MiB", 0);
+}
+
 TEST_F(Thumbnails, OfManyFiles) {
   Fill("Few", 1000, PlainJpeg(0x336699));
   Fill("Many", 5000, PlainJpeg(0x336699));

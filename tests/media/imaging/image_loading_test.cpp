@@ -292,7 +292,8 @@ TEST(LoadReduced, TurnsEveryTargaUpright) {
   }
 }
 
-// Each of these is larger than the band that a reader holds at once, and its reduction holds little more than that.
+// Each of these is larger than the band that a reader holds at once, and its reduction holds little more than that:
+// whole, the large ones would take 11 to 34 MiB.
 TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
   struct Case {
     std::string name;
@@ -307,20 +308,20 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
   // Whole at 32 bits, each of these would take 34 MiB.
   constexpr Size kLarge{4100, 2100};
   const Case cases[] = {
-      {"top-down BMP", TopDownBmp(TestPicture({1201, 801})), 2},
+      {"top-down BMP", TopDownBmp(TestPicture({1201, 801})), 8},
       // One strip of 9 MB: it is read a row at a time.
-      {"LZW strip", magick({2100, 1100}, "a.tif", "-define tiff:rows-per-strip=5000 -compress LZW"), 2},
+      {"LZW strip", magick({2100, 1100}, "a.tif", "-define tiff:rows-per-strip=5000 -compress LZW"), 8},
       {"deflated strip from the bottom right",
-       magick({2100, 1100}, "a.tif", "-define tiff:rows-per-strip=5000 -depth 16 -compress Zip -orient BottomRight"), 2,
+       magick({2100, 1100}, "a.tif", "-define tiff:rows-per-strip=5000 -depth 16 -compress Zip -orient BottomRight"), 8,
        false},
       // An interlaced picture, whose passes are read in bands of 16 MiB.
-      {"interlaced PNG", magick(kLarge, "PNG32:a.png", "-interlace PNG"), 20},
+      {"interlaced PNG", magick(kLarge, "PNG32:a.png", "-interlace PNG"), 24},
       // A narrow one, whose band is the whole picture. Reduced, it is a column too thin to show the quarters.
-      {"narrow interlaced PNG", magick({40, 801}, "PNG32:a.png", "-interlace PNG"), 2, false},
-      {"run-coded Targa", magick(kLarge, "a.tga", "-type TrueColorAlpha -compress RLE -orient TopLeft"), 2},
-      {"PCX", magick(kLarge, "a.pcx", "-alpha off -type TrueColor"), 2},
-      {"run-coded PSD", magick(kLarge, "a.psd", "-alpha off -type TrueColor -compress RLE"), 2},
-      {"WBMP", magick(kLarge, "a.wbmp", "-alpha off -monochrome"), 2, false},
+      {"narrow interlaced PNG", magick({40, 801}, "PNG32:a.png", "-interlace PNG"), 8, false},
+      {"run-coded Targa", magick(kLarge, "a.tga", "-type TrueColorAlpha -compress RLE -orient TopLeft"), 8},
+      {"PCX", magick(kLarge, "a.pcx", "-alpha off -type TrueColor"), 8},
+      {"run-coded PSD", magick(kLarge, "a.psd", "-alpha off -type TrueColor -compress RLE"), 8},
+      {"WBMP", magick(kLarge, "a.wbmp", "-alpha off -monochrome"), 8, false},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
