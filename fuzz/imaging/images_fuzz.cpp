@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteSpan file(data, size);
   CISImageEx image;
   if (image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
-  // Above, a JPEG is decoded at a fraction of its size and a BMP, PNG or TIFF reduced as its rows come; here each is
+  // Above, a JPEG is decoded at a fraction of its size and any other picture reduced as its rows come; here each is
   // decoded whole.
   image.LoadMemory(file);
   return 0;
