@@ -44,7 +44,6 @@ class SourceStream {
   }
 
   bool Ok() const { return m_ok; }
-  uint64_t Remaining() const { return m_source.Size() - m_next + (m_block.size() - m_at); }
 
   // Valid until the next call.
   ByteSpan Take(size_t count) {

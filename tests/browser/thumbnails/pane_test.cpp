@@ -103,6 +103,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
   folder.Write("Heavy\\tail.bmp", RunsEndingAfterTheBottomRow());
+  folder.Write("Heavy\\upright.tga", LargeRunCodedTarga());
   constexpr int kLargeSide = 6000;
   for (const char* name : {"Heavy\\upright.tif", "Heavy\\upright.bmp"}) {
     const std::string format = std::string_view(name).ends_with(".bmp") ? "BMP3:" : "";
@@ -123,7 +124,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
 
   const ui::ListView pane = Pane();
   const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"};
-  const ui::Texts lawful{"tail.bmp", "upright.bmp", "upright.tif", "wide.tif", "zz.jpg"};
+  const ui::Texts lawful{"tail.bmp", "upright.bmp", "upright.tga", "upright.tif", "wide.tif", "zz.jpg"};
   const auto settled = [&] {
     return pane.Names().size() == unfilled.size() + lawful.size() &&
            std::ranges::all_of(lawful, [&](const std::string& name) {
@@ -141,7 +142,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   names.insert(names.end(), lawful.begin(), lawful.end());
   ASSERT_EQ(pane.Names(), names);
   for (const std::string& name : unfilled) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
-  for (const char* name : {"upright.bmp", "upright.tif"}) AwaitTestPicture(name);
+  for (const char* name : {"upright.bmp", "upright.tga", "upright.tif"}) AwaitTestPicture(name);
   AwaitColor(pane, "zz.jpg", kGreen);
   AwaitColor(pane, "tail.bmp", kGreen);
 
