@@ -152,7 +152,7 @@ TEST_F(Thumbnails, OfALargeRunCodedTarga) {
   // Through ImageMagick, which reads the whole picture.
   const std::string vips = "vipsthumbnail -s 100x75 -o %s.v.jpg Targa/large.tga";
   const double peer = bench::BestOf(2, [&] { folder.Run("VIPS_CONCURRENCY=1 " + vips); });
-  bench::ReportRatio("Thumbnail of a run-coded Targa of 9000 x 9000 in 1.9 MB", ours, "vipsthumbnail", peer, 1);
+  bench::ReportRatio("Thumbnail of a 1.9 MB run-coded Targa, 9000 x 9000", ours, "vipsthumbnail", peer, 1);
   bench::ReportAmount("Its memory", memory, "MiB", 64);
   bench::ReportAmount("vipsthumbnail's peak for it", PeakOfPeer(folder, vips), "MiB", 0);
 }
