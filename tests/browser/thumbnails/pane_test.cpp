@@ -24,20 +24,6 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 constexpr bool kEmulated = sizeof(void*) == 4;
 constexpr std::chrono::seconds kSettling(kEmulated ? 90 : 10), kResting(kEmulated ? 10 : 2);
 
-// The four quarters of the test picture, 24-bit and run-coded, stored from the bottom row up as is usual.
-Bytes QuartersInRuns(imagekit::Size size) {
-  ByteWriter out;
-  out.Zeros(2).Byte(10).Zeros(9).Little<uint16_t>(size.width).Little<uint16_t>(size.height).Byte(24).Byte(0);
-  const imagekit::Image colors = TestPicture({2, 2});
-  for (int y = size.height - 1; y >= 0; --y)
-    for (int half = 0; half < 2; ++half)
-      for (int left = size.width / 2; left > 0; left -= 128) {
-        const uint8_t* rgb = colors.Pixel(half, y >= size.height / 2);
-        out.Byte(static_cast<uint8_t>(0x80 | (std::min(left, 128) - 1))).Byte(rgb[2]).Byte(rgb[1]).Byte(rgb[0]);
-      }
-  return out.Take();
-}
-
 // Where libtiff writes a file, in memory: its own file calls would bring a second set of its allocation functions in
 // beside the kit's.
 struct TiffOutput {
@@ -87,17 +73,22 @@ Bytes FaxPage(int side) {
   return std::move(out.bytes);
 }
 
-// A run-coded BMP of 100 x 75 that draws its bottom row, red and then blue, and ends its picture there without an end
-// of row, which ffmpeg shows. The rest keeps colour 0, green.
-Bytes RunsOfTheBottomRowAlone() {
-  const Bytes runs = Hex("3201 3202 0001");
-  constexpr uint32_t kRows = 14 + 40 + 3 * 4;
+// A run-coded BMP that draws its bottom row, red and then blue, and ends its picture there without a row's end, which
+// leaves the rest green: lawful, as ffmpeg shows it.
+Bytes RunsEndingAfterTheBottomRow(imagekit::Size size) {
+  constexpr int kRunsOffset = 14 + 40 + 3 * 4;
+  ByteWriter runs;
+  for (const uint8_t color : {1, 2})
+    for (int left = size.width / 2; left > 0; left -= 255)
+      runs.Byte(static_cast<uint8_t>(std::min(left, 255))).Byte(color);
+  runs.Byte(0).Byte(1);
   ByteWriter out;
-  out.Append(AsBytes("BM")).Little<uint32_t>(kRows + runs.size()).Zeros(4).Little<uint32_t>(kRows);
-  out.Little<uint32_t>(40).Little<int32_t>(100).Little<int32_t>(75).Little<uint16_t>(1).Little<uint16_t>(8);
-  out.Little<uint32_t>(1).Little<uint32_t>(runs.size()).Zeros(8).Little<uint32_t>(3).Zeros(4);
+  out.Append(AsBytes("BM")).Little<uint32_t>(kRunsOffset + runs.Size()).Zeros(4).Little<uint32_t>(kRunsOffset);
+  out.Little<uint32_t>(40).Little<int32_t>(size.width).Little<int32_t>(size.height).Little<uint16_t>(1);
+  out.Little<uint16_t>(8).Little<uint32_t>(1).Little<uint32_t>(runs.Size()).Zeros(8).Little<uint32_t>(3).Zeros(4);
   for (const uint32_t color : {kGreen, kRed, kBlue}) out.Little<uint32_t>(color);
-  return out.Append(runs).Take();
+  out.Append(runs.View());
+  return out.Take();
 }
 
 // This process's processor time, in seconds.
@@ -190,13 +181,13 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
 
 // One folder of every kind of file that declares a picture of 300 MB and more in a few bytes, or that costs as much in
 // its coding's own memory or time, beside lawful pictures that would cost well over 100 MiB whole (the page of 3800 x
-// 28 at 1000 x 1 dots per inch 319 MB made square at full size, the two-level page 1 GB at 32 bits) and a small BMP
-// whose runs end on its bottom row. Every lawful picture shows soon, upright in its colours, the host's memory rises
-// little over the visit, and then its processor rests. The worker goes in the pane's order, so the arithmetic picture
-// of 65500 x 65500, which comes last, is seen to end soon too. The four whose data cannot fill them are refused unread
-// and keep the Loading picture.
+// 28 at 1000 x 1 dots per inch 319 MB made square at full size, the two-level page 1 GB at 32 bits) and BMP files
+// whose runs end on their bottom row, one small enough to show that row. Every lawful picture shows soon, upright in
+// its colours, the host's memory rises little over the visit, and then its processor rests. The worker goes in the
+// pane's order, so the arithmetic picture of 65500 x 65500, which comes last, is seen to end soon too. The four whose
+// data cannot fill them are refused unread and keep the Loading picture.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
-  folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
+  folder.Write("Heavy\\runs.bmp", RunsThatStopShort());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
@@ -216,9 +207,10 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   }
   WriteWithMagick(folder, TestPicture({3800, 28}), "Heavy/wide.tif",
                   "-units PixelsPerInch -density 1000x1 -type TrueColor -compress LZW");
-  folder.Write("Heavy\\quarters.tga", QuartersInRuns({9000, 9000}));
+  folder.Write("Heavy\\upright.tga", LargeRunCodedTarga());
   folder.Write("Heavy\\fax.tif", FaxPage(16000));
-  folder.Write("Heavy\\bottom.bmp", RunsOfTheBottomRowAlone());
+  folder.Write("Heavy\\tail.bmp", RunsEndingAfterTheBottomRow({20000, 16000}));
+  folder.Write("Heavy\\bottom.bmp", RunsEndingAfterTheBottomRow({100, 75}));
   folder.Write("Heavy\\plain.jpg", PlainJpeg(kGreen, {800, 600}));
   folder.Write("Empty\\nothing.txt");
   OpenBrowser(folder / "Empty");
@@ -228,7 +220,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   const ui::ListView pane = Pane();
   const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"},
       hostile{"band.jpg", "cmyk.jpg", "shared.tif", "zz flat.jpg"},
-      lawful{"bottom.bmp", "fax.tif", "quarters.tga", "upright.bmp", "upright.tif", "wide.tif", "plain.jpg"};
+      lawful{"bottom.bmp", "fax.tif", "plain.jpg", "tail.bmp", "upright.bmp", "upright.tga", "upright.tif", "wide.tif"};
   const auto shows = [&](const std::string& name) { return ImageIndexOf(pane, pane.IndexOf(name)) >= kFirstOwnImage; };
   const auto settled = [&] {
     return pane.Names().size() == unfilled.size() + hostile.size() + lawful.size() &&
@@ -252,19 +244,15 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   std::ranges::sort(names);
   ASSERT_EQ(pane.Names(), names);
   for (const std::string& name : unfilled) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
-  for (const char* name : {"upright.bmp", "upright.tif"}) AwaitTestPicture(name);
-  AwaitColor(pane, "plain.jpg", kGreen);
+  for (const char* name : {"upright.bmp", "upright.tga", "upright.tif"}) AwaitTestPicture(name);
+  for (const char* name : {"plain.jpg", "tail.bmp"}) AwaitColor(pane, name, kGreen);
 
-  // Square, the Targa and the page lie in the middle, and the page of 3800 x 28 is a column of 10 x 75 there.
-  const auto middle = [&](const std::string& name, int width) {
-    const imagekit::Image thumbnail = ToImage(PictureOf(pane, pane.IndexOf(name)));
-    imagekit::Image column({width, 75}, 24);
-    for (int y = 0; y < 75; ++y) std::copy_n(thumbnail.Pixel(50 - width / 2, y), 3 * width, column.Pixel(0, y));
-    return column;
-  };
-  EXPECT_TRUE(ShowsTestPicture(middle("quarters.tga", 75), 24));
-  EXPECT_TRUE(ShowsTestPicture(middle("wide.tif", 10), 24));
-  EXPECT_EQ(imagekit::Color::At(ToImage(PictureOf(pane, pane.IndexOf("wide.tif"))).Pixel(44, 37)), imagekit::kWhite);
+  // Square, the page of 3800 x 28 is a column of 10 x 75 in the middle, and so the fax page is a square there.
+  const imagekit::Image wide = ToImage(PictureOf(pane, pane.IndexOf("wide.tif")));
+  imagekit::Image column({10, 75}, 24);
+  for (int y = 0; y < 75; ++y) std::copy_n(wide.Pixel(45, y), 30, column.Pixel(0, y));
+  EXPECT_TRUE(ShowsTestPicture(column, 24));
+  EXPECT_EQ(imagekit::Color::At(wide.Pixel(44, 37)), imagekit::kWhite);
   const standin::Picture page = PictureOf(pane, pane.IndexOf("fax.tif"));
   for (const auto& [x, y, color] : {std::tuple{30, 18, 0x000000u}, {70, 18, 0xFFFFFFu}, {30, 56, 0xFFFFFFu}})
     EXPECT_TRUE(IsNear(page.At(x, y), color)) << Format("fax.tif at %d, %d", x, y);
