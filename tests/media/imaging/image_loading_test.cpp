@@ -148,23 +148,22 @@ TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
   }
 }
 
-// An uncompressed PSD file of 768 KiB is held whole while its planes and its picture, as large each, are made: any one
-// of them fits into 2 MiB, but not all three at once.
+// A BMP of 1 MiB pixels with a palette, loaded as 24 bits, holds its picture at 8 bits while the copy at 24 is made:
+// either fits into 3.5 MiB, but not both at once.
 TEST(Load, RefusesALoadWhoseBlocksFitButNotAllAtOnceAndKeepsWhatItHeld) {
   const ScratchFolder folder;
-  const Bytes file =
-      ReadBytes(WriteWithMagick(folder, TestPicture({512, 512}), "a.psd", "-type TrueColor -compress None"));
+  const Bytes file = ReadBytes(WriteWithMagick(folder, TestPicture({1024, 1024}), "a.bmp", "-type Palette"));
   const Image kept = TestPicture({3, 2});
   {
-    const LowerLimit limit(2 << 20);
+    const LowerLimit limit(7 << 19);
     CISImageEx image(kept);
-    EXPECT_EQ(image.LoadMemory(file), kNoMemory);
-    EXPECT_EQ(image.LoadReduced(file, {100, 75}), kNoMemory);
+    EXPECT_EQ(image.LoadMemory(file, ImageFormat::kBmp), kNoMemory);
     EXPECT_TRUE(image.GetImage() == kept);
   }
-  const LowerLimit limit(5 << 19);
+  const LowerLimit limit(6 << 20);
   CISImageEx image;
-  ASSERT_EQ(image.LoadMemory(file), kOk);
+  ASSERT_EQ(image.LoadMemory(file, ImageFormat::kBmp), kOk);
+  EXPECT_EQ(image.GetImage().Depth(), 24);
   EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
 }
 
