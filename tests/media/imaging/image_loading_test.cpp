@@ -167,6 +167,18 @@ TEST(Load, RefusesALoadWhoseBlocksFitButNotAllAtOnceAndKeepsWhatItHeld) {
   EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
 }
 
+// A thumbnail's load is given a fifth of what a whole one is; a page's cell is larger, and its load is given as much as
+// a whole one.
+TEST(LoadReduced, IsGivenLittleOnlyForAThumbnail) {
+  const ScratchFolder folder;
+  const Bytes file = ReadBytes(WriteWithMagick(folder, TestPicture({800, 800}), "a.bmp", "-type TrueColor"));
+  const LowerLimit limit(4 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(file, {1000, 1000}), kOk);
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+  EXPECT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+}
+
 TEST(Load, TiffPagesGetSquarePixels) {
   const ScratchFolder folder;
   folder.Run(
