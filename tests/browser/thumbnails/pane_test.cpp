@@ -185,7 +185,7 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
 // whose runs end on their bottom row, one small enough to show that row. Every lawful picture shows soon, upright in
 // its colours, the host's memory rises little over the visit, and then its processor rests. The worker goes in the
 // pane's order, so the arithmetic picture of 65500 x 65500, which comes last, is seen to end soon too. The four whose
-// data cannot fill them are refused unread and keep the Loading picture.
+// data cannot fill them are refused unread, the others at their bounds, and all keep the Loading picture.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\runs.bmp", RunsThatStopShort());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
@@ -244,6 +244,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   std::ranges::sort(names);
   ASSERT_EQ(pane.Names(), names);
   for (const std::string& name : unfilled) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
+  for (const std::string& name : hostile) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
   for (const char* name : {"upright.bmp", "upright.tga", "upright.tif"}) AwaitTestPicture(name);
   for (const char* name : {"plain.jpg", "tail.bmp"}) AwaitColor(pane, name, kGreen);
 
