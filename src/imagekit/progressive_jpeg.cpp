@@ -261,6 +261,7 @@ struct Plane {
   JpegComponent component;
   std::vector<int16_t> dc;
   std::optional<int> step;  // until then its samples are mid-grey, as the library leaves them
+  bool begun = false;       // by the first pass of a DC scan
   int predictor = 0;
 
   int16_t& At(int column, int row) { return dc[static_cast<size_t>(row) * component.blocksAcross + column]; }
@@ -365,6 +366,8 @@ class Reader {
     const Scan scan = ParseScan(segment);
     for (const ScanPart& part : scan.parts) LatchStep(*part.plane);
     if (scan.IsDc()) return DecodeDcScan(scan);
+    // AC bands refine what the component's DC scan began.
+    Require(scan.parts[0].plane->begun);
     // An AC band's first pass needs a sound table, which the library checks before it decodes.
     if (scan.high == 0) Decoder(m_acTables, scan.parts[0].acTable, false);
     // The data of other bands is passed over. Where the file ends instead of a marker, the library supplies an end
@@ -425,6 +428,7 @@ class Reader {
     for (const ScanPart& part : scan.parts) {
       decoders.push_back(scan.high == 0 ? std::optional(Decoder(m_dcTables, part.dcTable, true)) : std::nullopt);
       part.plane->predictor = 0;
+      part.plane->begun = part.plane->begun || scan.high == 0;
     }
     BitReader bits(m_stream);
     const Size mcus = McuGrid(scan);

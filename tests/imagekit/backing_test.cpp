@@ -29,6 +29,10 @@ std::vector<Unfilled> UnfilledFiles() {
       {"tiff", TiffWithAShortStrip({9000, 9000}), tiff},
       {"png", PngPaddedPastItsData({17000, 17000}), [](ByteSource& source) { return Full(source, ReadPNG); }},
       {"progressive", ProgressiveCutInItsFirstScan({10000, 10000}), jpeg},
+      {"progressive starting with an AC band", ProgressiveStartingWithAnAcBand({10000, 10000}), reduced},
+      {"arithmetic", FlatArithmetic({65500, 65500}, false), reduced},
+      {"progressive arithmetic", FlatArithmetic({10000, 10000}, true), jpeg},
+      {"reduced progressive arithmetic", FlatArithmetic({10000, 10000}, true), reduced},
   };
 }
 

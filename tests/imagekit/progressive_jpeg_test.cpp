@@ -136,3 +136,21 @@ TEST(ProgressiveJpeg, AMarkerInsideTheDataLeavesTheRestOfTheIntervalGrey) {
   EXPECT_NEAR(image.Row(48)[64], 128, 1);
   EXPECT_GT(std::abs(intact.Row(48)[64] - 128), 10);
 }
+
+// The first scan keeps the DC coefficients of the luminance alone, so the chroma's AC bands come before any DC scan
+// of theirs, which the standard forbids.
+TEST(ProgressiveJpeg, AnAcBandBeforeItsComponentsDcScanIsRefused) {
+  const ScratchFolder folder;
+  WriteWithMagick(folder, Gradient({517, 389}), "a.jpg", "-sampling-factor 2x2 -interlace Plane");
+  Bytes file = ReadBytes(folder / "a.jpg");
+  const size_t scan = AsText(file).find("\xFF\xDA");
+  ASSERT_EQ(file[scan + 4], 3);
+  file[scan + 3] -= 4;
+  file[scan + 4] = 1;
+  file.erase(file.begin() + scan + 7, file.begin() + scan + 11);
+
+  MemorySource source(file);
+  EXPECT_EQ(Attempt([&] { ReadProgressiveJPEGEighth(source, FrameOf(file)); }), kCannotRead);
+  EXPECT_EQ(Attempt([&] { ReadJPEG(source, kBox); }), kCannotRead);
+  EXPECT_EQ(Attempt([&] { ReadJPEG(source); }), kCannotRead);
+}

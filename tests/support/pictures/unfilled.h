@@ -14,3 +14,7 @@ Bytes TiffWithAShortStrip(imagekit::Size size);
 Bytes PngPaddedPastItsData(imagekit::Size size);
 // A progressive JPEG cut inside its first scan.
 Bytes ProgressiveCutInItsFirstScan(imagekit::Size size);
+// A Huffman progressive JPEG whose first scan, its DC scan, is gone, so that it begins with an AC band.
+Bytes ProgressiveStartingWithAnAcBand(imagekit::Size size);
+// A flat grey JPEG in arithmetic coding, sequential or progressive, of a few hundred bytes.
+Bytes FlatArithmetic(imagekit::Size size, bool progressive);
