@@ -76,9 +76,8 @@ class Session {
   Bytes m_buffer = Bytes(kBufferSize);
 };
 
-// What the library holds for one picture, by pool, counted against what the load may hold besides the picture. A
-// block array is counted when it is asked for, before the library makes it, so that a picture whose coefficients do
-// not fit is refused before they take any memory.
+// What the library holds for one picture, charged by pool to the load. A block array is charged when it is asked for,
+// before the library makes it. A charge that the load cannot bear fails as the library fails when it finds no memory.
 class LibraryMemory {
  public:
   // The library has made its manager, and nothing but its own small records yet. Owner::MemoryOf finds this from the
@@ -87,27 +86,27 @@ class LibraryMemory {
   void Watch(jpeg_memory_mgr& memory) {
     m_library = memory;
     memory.alloc_small = [](j_common_ptr state, int pool, size_t bytes) {
-      return Of<Owner>(state).Charge(state, pool, bytes), Of<Owner>(state).m_library.alloc_small(state, pool, bytes);
+      return Of<Owner>(state).Add(state, pool, bytes), Of<Owner>(state).m_library.alloc_small(state, pool, bytes);
     };
     memory.alloc_large = [](j_common_ptr state, int pool, size_t bytes) {
-      return Of<Owner>(state).Charge(state, pool, bytes), Of<Owner>(state).m_library.alloc_large(state, pool, bytes);
+      return Of<Owner>(state).Add(state, pool, bytes), Of<Owner>(state).m_library.alloc_large(state, pool, bytes);
     };
     memory.alloc_sarray = [](j_common_ptr state, int pool, JDIMENSION across, JDIMENSION rows) {
-      Of<Owner>(state).Charge(state, pool, ArrayBytes(across, rows, sizeof(JSAMPLE)));
+      Of<Owner>(state).Add(state, pool, ArrayBytes(across, rows, sizeof(JSAMPLE)));
       return Of<Owner>(state).m_library.alloc_sarray(state, pool, across, rows);
     };
     memory.alloc_barray = [](j_common_ptr state, int pool, JDIMENSION across, JDIMENSION rows) {
-      Of<Owner>(state).Charge(state, pool, ArrayBytes(across, rows, sizeof(JBLOCK)));
+      Of<Owner>(state).Add(state, pool, ArrayBytes(across, rows, sizeof(JBLOCK)));
       return Of<Owner>(state).m_library.alloc_barray(state, pool, across, rows);
     };
     memory.request_virt_sarray = [](j_common_ptr state, int pool, boolean zero, JDIMENSION across, JDIMENSION rows,
                                     JDIMENSION access) {
-      Of<Owner>(state).Charge(state, pool, ArrayBytes(across, rows, sizeof(JSAMPLE)));
+      Of<Owner>(state).Add(state, pool, ArrayBytes(across, rows, sizeof(JSAMPLE)));
       return Of<Owner>(state).m_library.request_virt_sarray(state, pool, zero, across, rows, access);
     };
     memory.request_virt_barray = [](j_common_ptr state, int pool, boolean zero, JDIMENSION across, JDIMENSION rows,
                                     JDIMENSION access) {
-      Of<Owner>(state).Charge(state, pool, ArrayBytes(across, rows, sizeof(JBLOCK)));
+      Of<Owner>(state).Add(state, pool, ArrayBytes(across, rows, sizeof(JBLOCK)));
       return Of<Owner>(state).m_library.request_virt_barray(state, pool, zero, across, rows, access);
     };
     memory.free_pool = [](j_common_ptr state, int pool) {
@@ -121,9 +120,17 @@ class LibraryMemory {
     };
   }
 
-  // What the load holds besides, such as the picture that the library's rows go into.
-  void HoldBesides(uint64_t bytes) { m_besides = bytes; }
-  uint64_t Held() const { return m_besides + m_held[JPOOL_PERMANENT] + m_held[JPOOL_IMAGE]; }
+  // The block arrays that a picture of several scans will ask for: every coefficient, in rows of whole samplings.
+  static uint64_t CoefficientBytes(const jpeg_decompress_struct& state) {
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&state))) return 0;
+    uint64_t bytes = 0;
+    for (const jpeg_component_info& c : std::span(state.comp_info, state.num_components)) {
+      const auto whole = [](uint64_t count, int sampling) { return (count + sampling - 1) / sampling * sampling; };
+      bytes += ArrayBytes(static_cast<JDIMENSION>(whole(c.width_in_blocks, c.h_samp_factor)),
+                          static_cast<JDIMENSION>(whole(c.height_in_blocks, c.v_samp_factor)), sizeof(JBLOCK));
+    }
+    return bytes;
+  }
 
  private:
   template <class Owner>
@@ -136,22 +143,18 @@ class LibraryMemory {
     return (uint64_t{across} * item + sizeof(void*)) * rows;
   }
 
-  // As the library fails when it finds no memory.
-  void Charge(j_common_ptr state, int pool, uint64_t bytes) {
-    if (pool < 0 || pool >= JPOOL_NUMPOOLS) return;
-    m_held[pool] += bytes;
-    if (Held() <= LargestBlock()) return;
+  void Add(j_common_ptr state, int pool, uint64_t bytes) {
+    if (pool < 0 || pool >= JPOOL_NUMPOOLS || m_charges[pool].TryResize(m_charges[pool].Bytes() + bytes)) return;
     state->err->msg_code = JERR_OUT_OF_MEMORY;
     state->err->error_exit(state);
   }
 
   void Release(int pool) {
-    if (pool >= 0 && pool < JPOOL_NUMPOOLS) m_held[pool] = 0;
+    if (pool >= 0 && pool < JPOOL_NUMPOOLS) m_charges[pool].Reset();
   }
 
   jpeg_memory_mgr m_library{};
-  uint64_t m_held[JPOOL_NUMPOOLS]{};
-  uint64_t m_besides = 0;
+  Charge m_charges[JPOOL_NUMPOOLS];
 };
 
 class Decoder : public Session<Decoder, jpeg_decompress_struct> {
@@ -169,6 +172,17 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
   }
 
   static LibraryMemory& MemoryOf(j_common_ptr state) { return Of(state).m_memory; }
+
+  // A load that is stopped breaks off inside the library too.
+  template <class Calls>
+  void Run(const Calls& calls) {
+    try {
+      m_trap.Run(calls);
+    } catch (const Error&) {
+      if (m_stopped) throw Error(kCancelled);
+      throw;
+    }
+  }
 
   Size FullSize() const { return {static_cast<int>(m_state.image_width), static_cast<int>(m_state.image_height)}; }
   bool IsGrey() const { return m_state.num_components == 1; }
@@ -224,7 +238,7 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
   void Decode(const PixelRows<uint8_t>& rows) {
     m_state.out_color_space = ColorSpaceOf(rows.order);
     m_decoding = true;
-    m_trap.Run([&] {
+    Run([&] {
       jpeg_start_decompress(&m_state);
       for (ptrdiff_t y = 0; y < rows.size.height; ++y) {
         JSAMPROW row = rows.top + y * rows.stride;
@@ -234,41 +248,31 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
   }
 
   // At 8 bits for grey and 24 for colour. Inks come as they are stored, four bytes a pixel, and are mixed a row at a
-  // time. `held` is what the target holds while the library works.
-  void Decode(RowTarget& target, Size size, uint64_t held) {
+  // time. The coefficients of a picture of several scans are charged ahead of the picture, so that one whose
+  // coefficients the load cannot bear is refused as unreadable before its picture is made.
+  void Decode(RowTarget& target, Size size) {
     const bool inks = HasInks();
     if (!inks) m_state.out_color_space = IsGrey() ? JCS_GRAYSCALE : JCS_EXT_RGB;
-    Bytes inked(inks ? 4 * static_cast<size_t>(size.width) : 0);
-    m_memory.HoldBesides(held + inked.size());
-    const uint64_t coefficients = CoefficientBytes();
-    Require(coefficients == 0 || m_memory.Held() + coefficients <= LargestBlock());
+    HeldBytes inked(inks ? 4 * static_cast<size_t>(size.width) : 0);
+    Charge coefficients;
+    Require(coefficients.TryResize(LibraryMemory::CoefficientBytes(m_state)));
     target.Begin(size, IsGrey() ? 8 : 24, IsGrey() ? GreyPalette() : Palette());
+    coefficients.Reset();
     m_decoding = true;
-    m_trap.Run([&] { jpeg_start_decompress(&m_state); });
+    Run([&] { jpeg_start_decompress(&m_state); });
     Require(m_state.output_width == static_cast<JDIMENSION>(size.width) &&
                 m_state.output_height == static_cast<JDIMENSION>(size.height),
             kBadArgument);
     for (int y = 0; y < size.height; ++y) {
       const std::span<uint8_t> pixels = target.Row(y);
       JSAMPROW row = inks ? inked.data() : pixels.data();
-      m_trap.Run([&] { jpeg_read_scanlines(&m_state, &row, 1); });
+      Run([&] { jpeg_read_scanlines(&m_state, &row, 1); });
       if (inks) MixInks(inked, pixels);
       target.Done(y);
     }
   }
 
  private:
-  // A picture of several scans keeps every coefficient until the last, in rows of whole samplings.
-  uint64_t CoefficientBytes() const {
-    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&m_state))) return 0;
-    uint64_t bytes = 0;
-    for (const jpeg_component_info& c : std::span(m_state.comp_info, m_state.num_components)) {
-      const auto whole = [](uint64_t count, int sampling) { return (count + sampling - 1) / sampling * sampling; };
-      bytes += whole(c.width_in_blocks, c.h_samp_factor) * whole(c.height_in_blocks, c.v_samp_factor) * sizeof(JBLOCK);
-    }
-    return bytes;
-  }
-
   // An arithmetic decoder takes zeros for what is missing, and so never says that data ran short. Where the file ends
   // before the last row of a sequential scan or of a DC scan's first pass, its data could not fill the picture; the end
   // of the file anywhere else ends the picture, as for a Huffman code. The decoder may read on past its last row's
@@ -318,7 +322,8 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
 
   static void OnProgress(j_common_ptr state) {
     Decoder& self = Of(state);
-    if (self.m_state.input_scan_number > kMostJpegScans) self.m_trap.Spring();
+    self.m_stopped = LoadStopped();
+    if (self.m_stopped || self.m_state.input_scan_number > kMostJpegScans) self.m_trap.Spring();
     if (self.m_state.arith_code && !self.VisitsWithinAllowance()) self.m_trap.Spring();
   }
 
@@ -327,6 +332,7 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
   uint64_t m_position = 0;
   bool m_ranOut = false;
   bool m_decoding = false;
+  bool m_stopped = false;
   LibraryMemory m_memory;
   int m_countedScan = 0;
   uint64_t m_visits = 0;
@@ -413,15 +419,14 @@ Image ReadJPEG(ByteSource& source, std::optional<Size> box) {
   if (const std::optional<JpegFrame> frame = decoder.DcFrame()) {
     if (std::optional<Image> reduced = ReadDcScans(source, *frame)) return std::move(*reduced);
   }
-  const int depth = decoder.IsGrey() ? 8 : 24;
-  const uint64_t pictureBytes = uint64_t{RowBytes(size.width, depth)} * size.height;
+  const uint64_t pictureBytes = uint64_t{RowBytes(size.width, decoder.IsGrey() ? 8 : 24)} * size.height;
   if (!box || pictureBytes <= LargestBlock() / kShareForScaledPicture) {
     PictureRows picture;
-    decoder.Decode(picture, size, pictureBytes);
+    decoder.Decode(picture, size);
     return std::move(picture).Take();
   }
   ReducingRows reduced(fit);
-  decoder.Decode(reduced, size, uint64_t{RowBytes(fit.width, 24)} * fit.height + RowBytes(size.width, 24));
+  decoder.Decode(reduced, size);
   return std::move(reduced).Take();
 }
 

@@ -301,6 +301,7 @@ class Reader {
     // Each block of a DC scan takes at least a bit.
     Require(blocks <= source.Size() * 8);
     Require(blocks * sizeof(int16_t) <= LargestBlock(), kNoMemory);
+    m_planesCharge.Resize(blocks * sizeof(int16_t));
     for (const JpegComponent& component : frame.components) {
       m_planes.push_back({component, std::vector<int16_t>(static_cast<size_t>(component.blocksAcross) *
                                                           static_cast<size_t>(component.blocksDown))});
@@ -531,6 +532,7 @@ class Reader {
   Stream m_stream;
   const JpegFrame& m_frame;
   Size m_largest;  // sampling factors
+  Charge m_planesCharge;
   std::vector<Plane> m_planes;
   std::array<std::optional<HuffmanSpec>, kTables> m_dcTables;
   std::array<std::optional<HuffmanSpec>, kTables> m_acTables;

@@ -14,14 +14,23 @@ struct Unfilled {
   Status (*read)(ByteSource&);
 };
 
+// As a load reads, with its budget.
 Status Full(ByteSource& source, Image (*read)(ByteSource&)) {
-  return Attempt([&] { read(source); });
+  return Attempt([&] {
+    const LoadBudget budget(LargestBlock());
+    read(source);
+  });
 }
 
 std::vector<Unfilled> UnfilledFiles() {
   const auto tiff = [](ByteSource& source) { return Full(source, [](ByteSource& s) { return ReadTIFF(s); }); };
   const auto jpeg = [](ByteSource& source) { return Full(source, [](ByteSource& s) { return ReadJPEG(s); }); };
-  const auto reduced = [](ByteSource& source) { return Attempt([&] { ReadJPEG(source, Size{100, 75}); }); };
+  const auto reduced = [](ByteSource& source) {
+    return Attempt([&] {
+      const LoadBudget budget(ReducedLoadLimit());
+      ReadJPEG(source, Size{100, 75});
+    });
+  };
   return {
       {"runs", RunsThatEndAtOnce(), [](ByteSource& source) { return Full(source, ReadBMP); }},
       {"jpeg", JpegEndingAtItsMark({10000, 10000}), jpeg},

@@ -211,7 +211,10 @@ TEST(Load, AJpegsPictureAndTheLibrarysMemoryKeepOneLimitTogether) {
     ASSERT_EQ(image.LoadMemory(file), kOk);
     EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, "b.jpg"), 2));
   }
+  // The coefficients fit, but not the picture beside them.
   const LowerLimit limit(20 << 20);
+  EXPECT_EQ(image.LoadMemory(file), kNoMemory);
+  const LowerLimit below(16 << 20);
   EXPECT_EQ(image.LoadMemory(file), kCannotRead);
 }
 
