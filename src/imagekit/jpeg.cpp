@@ -21,7 +21,7 @@ constexpr int kDensityPerInch = 1;
 constexpr int kDensityPerCentimetre = 2;
 // An arithmetic code can describe a large flat picture in a few hundred bytes, and its decoder takes zeros for data
 // past the end. A scan costs about 20 ns a block natively, whatever the coding, so the blocks that an arithmetic
-// picture's scans visit may come to a fixed allowance, under a fifth of a second's work, and beyond it to a number
+// picture's scans visit may come to a fixed allowance, about a sixth of a second's work, and beyond it to a number
 // that grows with the file: a flat 8000 x 8000 grey picture, progressive in six scans, takes 6 million visits.
 constexpr uint64_t kVisitsWithoutData = 1 << 23;
 constexpr uint64_t kVisitsPerByte = 16;
