@@ -205,15 +205,19 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
   }
 
   // A progressive picture at an eighth is read from its DC scans, where its sampling is one that the library would
-  // also take.
+  // also take. Inks are read so only where none is subsampled, since black darkens every colour: repeated across its
+  // blocks, it strays too far from the library's.
   std::optional<JpegFrame> DcFrame() const {
     const jpeg_decompress_struct& s = m_state;
     const bool plain = (s.num_components == 1 && s.jpeg_color_space == JCS_GRAYSCALE) ||
-                       (s.num_components == 3 && s.jpeg_color_space == JCS_YCbCr);
+                       (s.num_components == 3 && s.jpeg_color_space == JCS_YCbCr) ||
+                       (s.num_components == 4 && (s.jpeg_color_space == JCS_CMYK || s.jpeg_color_space == JCS_YCCK));
     if (!s.progressive_mode || s.arith_code || s.data_precision != 8 || s.scale_denom != 8 || !plain) return {};
-    JpegFrame frame{FullSize(), {}};
+    JpegFrame frame{FullSize(), {}, s.jpeg_color_space == JCS_YCCK};
     for (const jpeg_component_info& c : std::span(s.comp_info, s.num_components)) {
       if (s.max_h_samp_factor % c.h_samp_factor != 0 || s.max_v_samp_factor % c.v_samp_factor != 0) return {};
+      if (s.num_components == 4 && (c.h_samp_factor != s.max_h_samp_factor || c.v_samp_factor != s.max_v_samp_factor))
+        return {};
       frame.components.push_back({c.component_id, c.h_samp_factor, c.v_samp_factor, c.quant_tbl_no,
                                   static_cast<int>(c.width_in_blocks), static_cast<int>(c.height_in_blocks)});
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "imagekit/color.h"
 #include "imagekit/palette.h"
 
 namespace imagekit {
@@ -515,18 +516,31 @@ class Reader {
       columns.push_back(BlocksAlong(size.width, c.across, m_largest.width, c.blocksAcross));
       rows.push_back(BlocksAlong(size.height, c.down, m_largest.height, c.blocksDown));
     }
-    std::array<uint8_t, 3> samples{};
+    std::array<uint8_t, 4> samples{};
     for (int y = 0; y < size.height; ++y) {
       for (int x = 0; x < size.width; ++x) {
         for (size_t c = 0; c < m_planes.size(); ++c) samples[c] = m_planes[c].Sample(columns[c][x], rows[c][y]);
         if (grey) {
           image.Row(y)[x] = samples[0];
-        } else {
+        } else if (m_planes.size() == 3) {
           PutYCbCr(image.Pixel(x, y), samples[0], samples[1], samples[2]);
+        } else {
+          PutInks(image.Pixel(x, y), samples);
         }
       }
     }
     return image;
+  }
+
+  // YCCK is YCbCr of the inverted inks, as the library turns it back.
+  void PutInks(uint8_t* pixel, const std::array<uint8_t, 4>& samples) const {
+    Color inks{samples[0], samples[1], samples[2]};
+    if (m_frame.ycck) {
+      PutYCbCr(pixel, samples[0], samples[1], samples[2]);
+      inks = {static_cast<uint8_t>(255 - pixel[0]), static_cast<uint8_t>(255 - pixel[1]),
+              static_cast<uint8_t>(255 - pixel[2])};
+    }
+    ColorOfInks(inks, samples[3]).Put(pixel);
   }
 
   Stream m_stream;
@@ -545,7 +559,8 @@ class Reader {
 }  // namespace
 
 Image ReadProgressiveJPEGEighth(ByteSource& source, const JpegFrame& frame) {
-  Require(frame.components.size() == 1 || frame.components.size() == 3, kBadArgument);
+  const size_t count = frame.components.size();
+  Require((count == 1 || count == 3 || count == 4) && (!frame.ycck || count == 4), kBadArgument);
   return Reader(source, frame).Read();
 }
 

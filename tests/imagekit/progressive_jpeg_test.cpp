@@ -48,6 +48,9 @@ JpegFrame FrameOf(const Bytes& file) {
     c.blocksAcross = ((frame.size.width * c.across + largest.width - 1) / largest.width + 7) / 8;
     c.blocksDown = ((frame.size.height * c.down + largest.height - 1) / largest.height + 7) / 8;
   }
+  // An Adobe marker's last byte tells the inks' transform: 2 for YCCK.
+  const size_t adobe = AsText(file).find("Adobe");
+  frame.ycck = adobe != std::string_view::npos && file[adobe + 11] == 2;
   return frame;
 }
 
@@ -70,6 +73,8 @@ TEST(ProgressiveJpeg, ReducesToWhatTheLibraryMakesOfTheBaselineFile) {
       {"4:2:0", "-sampling-factor 2x2", "-progressive", 6},
       {"4:2:2, restarts every row", "-sampling-factor 2x1", "-progressive -restart 1", 6},
       {"4:2:0, scans of one component", "-sampling-factor 2x2", "-scans scans.txt -restart 7B", 6},
+      {"inks", "-colorspace CMYK", "-progressive", 0},
+      {"inks as YCCK", "-colorspace CMYK -define jpeg:colorspace=11 -sampling-factor 1x1", "-progressive", 0},
   };
   const ScratchFolder folder;
   folder.Write("scans.txt", kScans);

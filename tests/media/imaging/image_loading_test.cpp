@@ -218,6 +218,18 @@ TEST(Load, AJpegsPictureAndTheLibrarysMemoryKeepOneLimitTogether) {
   EXPECT_EQ(image.LoadMemory(file), kCannotRead);
 }
 
+// Its coefficients, 18 MB, are more than a thumbnail may hold under this limit; its DC scans take 280 KB.
+TEST(Load, AProgressiveCmykJpegGetsItsThumbnailFromItsDcScans) {
+  const ScratchFolder folder;
+  const Bytes file =
+      ReadBytes(WriteWithMagick(folder, TestPicture({1500, 1500}), "a.jpg", "-colorspace CMYK -interlace Plane"));
+  const LowerLimit limit(16 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+  EXPECT_EQ(image.GetImage().GetSize(), (Size{188, 188}));
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+}
+
 TEST(Load, TiffPagesGetSquarePixels) {
   const ScratchFolder folder;
   folder.Run(
