@@ -80,13 +80,16 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
 // One folder of every kind of file that declares a picture of 300 MB and more in a few bytes, beside heavy lawful
 // pictures: each of those would cost well over 100 MiB whole, and the page of 3800 x 28 at 1000 x 1 dots per inch
 // 319 MB made square at full size. Every item settles soon and the host's memory rises little over the visit. None of
-// the first four is read, so each keeps the Loading picture; the pane shows no PNG files. The worker goes in the
+// the first seven is read, so each keeps the Loading picture; the pane shows no PNG files. The worker goes in the
 // pane's order, so the lawful pictures, which come last, show when the others are settled.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
+  folder.Write("Heavy\\bands.jpg", ProgressiveStartingWithAnAcBand({10000, 11000}));
+  folder.Write("Heavy\\arithmetic.jpg", FlatArithmetic({65500, 65500}, false));
+  folder.Write("Heavy\\inks.jpg", FlatArithmetic({10000, 10000}, true, true));
   constexpr int kLargeSide = 6000;
   for (const char* name : {"Heavy\\upright.tif", "Heavy\\upright.bmp"}) {
     const std::string format = std::string_view(name).ends_with(".bmp") ? "BMP3:" : "";
@@ -106,7 +109,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   heavy.back() = "Heavy";
 
   const ui::ListView pane = Pane();
-  const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"};
+  const ui::Texts unfilled{"arithmetic.jpg", "bands.jpg", "cut.jpg", "ends.jpg", "inks.jpg", "runs.bmp", "strip.tif"};
   const ui::Texts lawful{"upright.bmp", "upright.tif", "wide.tif", "zz.jpg"};
   const auto settled = [&] {
     return pane.Names().size() == unfilled.size() + lawful.size() &&
