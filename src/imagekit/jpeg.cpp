@@ -161,15 +161,23 @@ class Decoder : public Session<Decoder, jpeg_decompress_struct> {
  public:
   explicit Decoder(ByteSource& source) : Session(kCannotRead), m_source(source), m_size(source.Size()) {
     m_errors.emit_message = OnMessage;
-    m_trap.Run([this] {
-      jpeg_create_decompress(&m_state);
-      m_memory.Watch<Decoder>(*m_state.mem);
-      m_state.mem->max_memory_to_use = LargestBlock();
-      m_state.src = &m_input;
-      m_state.progress = &m_progress;
-      jpeg_read_header(&m_state, TRUE);
-    });
+    try {
+      m_trap.Run([this] {
+        jpeg_create_decompress(&m_state);
+        m_memory.Watch<Decoder>(*m_state.mem);
+        m_state.mem->max_memory_to_use = LargestBlock();
+        m_state.src = &m_input;
+        m_state.progress = &m_progress;
+        jpeg_read_header(&m_state, TRUE);
+      });
+    } catch (...) {
+      jpeg_destroy_decompress(&m_state);
+      throw;
+    }
   }
+
+  // Before the members, which the library's memory manager reaches as it frees.
+  ~Decoder() { jpeg_destroy_decompress(&m_state); }
 
   static LibraryMemory& MemoryOf(j_common_ptr state) { return Of(state).m_memory; }
 
