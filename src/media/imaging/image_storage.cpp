@@ -6,6 +6,7 @@
 #include "imagekit/palette.h"
 #include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
+#include "media/imaging/thumbnail_size.h"
 
 using namespace imagekit;
 
@@ -35,8 +36,12 @@ Image Read(FileType type, ByteSource& source, int page, std::optional<Size> box)
 bool DecodeRows(FileType type, ByteSource& source, int page, RowTarget& target) {
   switch (type) {
     case FileType::kBMP: DecodeBMP(source, target); return true;
+    case FileType::kPCX: DecodePCX(source, target); return true;
     case FileType::kPNG: DecodePNG(source, target); return true;
     case FileType::kTIFF: DecodeTIFF(source, page, target); return true;
+    case FileType::kTGA: DecodeTGA(source, target); return true;
+    case FileType::kPSD: DecodePSD(source, target); return true;
+    case FileType::kWBMP: DecodeWBMP(source, target); return true;
     default: return false;
   }
 }
@@ -137,7 +142,11 @@ std::optional<Image> Converted(const Image& image, FileType type, int depth, int
 
 }  // namespace
 
-size_t CISImageEx::LimitOf(const LoadRequest& request) { return request.box ? ReducedLoadLimit() : LargestBlock(); }
+// A thumbnail is made in the background while the host may be on air, so it is given little. A picture on its way into
+// a page's cell is as much the operator's own request as one loaded whole.
+size_t CISImageEx::LimitOf(const LoadRequest& request) {
+  return request.box && request.box->FitsIn(kThumbnailSize) ? ReducedLoadLimit() : LargestBlock();
+}
 
 Status CISImageEx::LoadMemory(ByteSpan file, ImageFormat format, int page) {
   return LoadFromBlock(file, {format, page});
