@@ -191,8 +191,8 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
-  folder.Write("Heavy\\cmyk.jpg", CmykProgressiveArithmetic({7000, 7000}));
-  folder.Write("Heavy\\band.jpg", ProgressiveStartingWithAnAcBand({10000, 11000}));
+  folder.Write("Heavy\\inks.jpg", FlatArithmetic({10000, 10000}, true, true));
+  folder.Write("Heavy\\bands.jpg", ProgressiveStartingWithAnAcBand({10000, 11000}));
   folder.Write("Heavy\\shared.tif", TiffStripsSharingOneStream({9000, 9000}));
   folder.Write("Heavy\\zz flat.jpg", FlatArithmetic({65500, 65500}, false));
   constexpr int kLargeSide = 6000;
@@ -219,7 +219,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
 
   const ui::ListView pane = Pane();
   const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"},
-      hostile{"band.jpg", "cmyk.jpg", "shared.tif", "zz flat.jpg"},
+      hostile{"bands.jpg", "inks.jpg", "shared.tif", "zz flat.jpg"},
       lawful{"bottom.bmp", "fax.tif", "plain.jpg", "tail.bmp", "upright.bmp", "upright.tga", "upright.tif", "wide.tif"};
   const auto shows = [&](const std::string& name) { return ImageIndexOf(pane, pane.IndexOf(name)) >= kFirstOwnImage; };
   const auto settled = [&] {

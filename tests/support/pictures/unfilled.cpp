@@ -184,20 +184,15 @@ Bytes ProgressiveStartingWithAnAcBand(Size size) {
   return jpeg;
 }
 
-Bytes FlatArithmetic(Size size, bool progressive) {
+Bytes FlatArithmetic(Size size, bool progressive, bool inks) {
   const ScratchFolder folder;
-  folder.Write("a.jpg", WriteJPEG(Image({64, 48}, 8, {})));
+  if (inks) {
+    WriteWithMagick(folder, Image({64, 48}, 24), "a.jpg", "-colorspace CMYK");
+  } else {
+    folder.Write("a.jpg", WriteJPEG(Image({64, 48}, 8, {})));
+  }
   folder.Run(std::string("jpegtran -arithmetic ") + (progressive ? "-progressive " : "") + "-outfile b.jpg a.jpg");
   Bytes jpeg = ReadBytes(folder / "b.jpg");
   Declare(jpeg, progressive ? kSOF10 : kSOF9, size);
-  return jpeg;
-}
-
-Bytes CmykProgressiveArithmetic(Size size) {
-  const ScratchFolder folder;
-  WriteWithMagick(folder, Image({64, 48}, 24), "a.jpg", "-colorspace CMYK");
-  folder.Run("jpegtran -arithmetic -progressive -outfile b.jpg a.jpg");
-  Bytes jpeg = ReadBytes(folder / "b.jpg");
-  Declare(jpeg, kSOF10, size);
   return jpeg;
 }

@@ -23,7 +23,5 @@ Bytes PngPaddedPastItsData(imagekit::Size size);
 Bytes ProgressiveCutInItsFirstScan(imagekit::Size size);
 // A Huffman progressive JPEG whose first scan, its DC scan, is gone, so that it begins with an AC band.
 Bytes ProgressiveStartingWithAnAcBand(imagekit::Size size);
-// A flat grey JPEG in arithmetic coding, sequential or progressive, of a few hundred bytes.
-Bytes FlatArithmetic(imagekit::Size size, bool progressive);
-// A black CMYK JPEG in progressive arithmetic coding, whose four components each hold a whole array of coefficients.
-Bytes CmykProgressiveArithmetic(imagekit::Size size);
+// A flat JPEG in arithmetic coding, sequential or progressive, grey or in inks, of a few hundred bytes.
+Bytes FlatArithmetic(imagekit::Size size, bool progressive, bool inks = false);
