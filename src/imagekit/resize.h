@@ -29,14 +29,19 @@ struct Taps {
 
 // ResizeBilinear of the rows as a reader decodes them, for pictures of 8, 24 and 32 bits. It holds the sums of the few
 // result rows that the rows so far reach, so its memory does not grow with the picture's height. Rows that come from
-// the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit.
+// the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit. Of a sample,
+// each pixel is weighed at its own place in the picture. Passes hold the sums of every result pixel instead.
 class ReducingRows final : public RowTarget {
  public:
   explicit ReducingRows(Size size) : m_size(size) {}
 
-  void Begin(Size size, int depth, Palette palette) override;
+  void Begin(Size size, int depth, Palette palette) override { BeginSample(size, 1, depth, std::move(palette)); }
+  void BeginSample(Size size, int spacing, int depth, Palette palette) override;
+  void BeginPasses(Size size, int depth, Palette palette) override;
+  void PassRow(int y, int start, int step, ByteSpan pixels) override;
   std::span<uint8_t> Row(int y) override;
   void Done(int y) override;
+  std::optional<Size> ReducesTo() const override { return m_size; }
 
   // 24 bits. Fails unless every row came.
   Image Take() &&;
@@ -50,6 +55,12 @@ class ReducingRows final : public RowTarget {
   std::vector<int> m_rowsToCome;  // of each result row
   std::map<int, std::vector<float>> m_sums;
   Image m_result;
+  // Of passes: the colours, the columns' taps for each start and step, and every result pixel's sums.
+  Palette m_palette;
+  int m_depth = 0;
+  uint64_t m_pixelsToCome = 0;
+  std::map<std::pair<int, int>, std::vector<Taps>> m_passColumns;
+  std::vector<float> m_pixelSums;
 };
 
 // These keep the depth and the palette.

@@ -36,6 +36,11 @@ constexpr Sample kSamples[] = {
     {"PNG8:a.png", "-alpha off", 7, 8},
     {"a.png", "-alpha off -monochrome", 18, 1},
     {"a.png", "-alpha off -monochrome -interlace PNG", 18, 1},
+    {"PNG8:a.png", "-interlace PNG", 7, 8},
+    {"PNG64:a.png", "-interlace PNG", 6, 32},
+    {"a.png", "-alpha off -colorspace Gray -depth 2 -interlace PNG", 6, 32},
+    {"a.png", "-alpha off -colors 4 -type Palette -define png:bit-depth=4 -interlace PNG", 7, 8},
+    {"a.png", "-colorspace Gray -define png:color-type=4 -interlace PNG", 6, 32},
     {"a.tif", "-type TrueColorAlpha -compress LZW", 8, 24},
     {"a.tif", "-type TrueColorAlpha -define tiff:alpha=associated", 8, 24, 2},
     {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=16x16", 8, 24},
@@ -186,6 +191,8 @@ constexpr ReducedSample kReducedSamples[] = {
     {"PNG8:a.png", "-alpha off"},
     {"a.png", "-alpha off -monochrome", false},
     {"a.png", "-alpha off -colorspace Gray", false},
+    {"PNG8:a.png", "-alpha off -interlace PNG"},
+    {"a.png", "-alpha off -monochrome -interlace PNG", false},
     {"a.tif", "-type TrueColorAlpha -compress LZW"},
     {"a.tif", "-alpha off -type TrueColor -compress Zip -define tiff:rows-per-strip=100000"},
     {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=128x64"},
@@ -214,7 +221,7 @@ Bytes TopDownBmp(const Image& picture) {
   return file;
 }
 
-void ExpectReducedLikeWhole(ByteSpan file, bool inColour) {
+void ExpectReducedLikeWhole(ByteSpan file, bool inColour, int tolerance = 1) {
   constexpr Size kBox{100, 75};
   CISImageEx whole, reduced;
   ASSERT_EQ(whole.LoadMemory(file), kOk);
@@ -223,7 +230,7 @@ void ExpectReducedLikeWhole(ByteSpan file, bool inColour) {
   EXPECT_EQ(reduced.GetImage().GetSize(), FitIntoBox(whole.FullSize(), kBox));
   ASSERT_EQ(whole.ResizeToFit(kBox), kOk);
   ASSERT_EQ(reduced.ResizeToFit(kBox), kOk);
-  EXPECT_TRUE(LooksLike(reduced.GetImage(), whole.GetImage(), 1));
+  EXPECT_TRUE(LooksLike(reduced.GetImage(), whole.GetImage(), tolerance));
   if (inColour) {
     EXPECT_TRUE(ShowsTestPicture(reduced.GetImage(), 8));  // 565 bits keep 5 of red
   }
@@ -240,7 +247,7 @@ TEST_P(ReducedLoading, AgreesWithTheWholePictureReduced) {
 INSTANTIATE_TEST_SUITE_P(Formats, ReducedLoading, testing::ValuesIn(kReducedSamples));
 
 // Each of these is larger than the band that a reader holds at once.
-TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
+TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStrips) {
   ExpectReducedLikeWhole(TopDownBmp(TestPicture({1201, 801})), true);
   const ScratchFolder folder;
   // One strip of 9 MB: it is read a row at a time.
@@ -250,12 +257,54 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
                                                      std::string("-define tiff:rows-per-strip=5000 ") + options)),
                            std::string_view(options).find("orient") == std::string_view::npos);
   }
-  // An interlaced picture of 34 MiB, whose passes are read three times.
+}
+
+// A palette, 16 bits with and without alpha, few grey levels, a small palette, grey with alpha, two levels.
+constexpr ReducedSample kInterlacedPngs[] = {
+    {"PNG8:a.png", "-alpha off -interlace PNG"},
+    {"PNG64:a.png", "-interlace PNG"},
+    {"PNG48:a.png", "-alpha off -interlace PNG"},
+    {"a.png", "-alpha off -colorspace Gray -depth 2 -interlace PNG", false},
+    {"a.png", "-alpha off -colors 4 -type Palette -define png:bit-depth=4 -interlace PNG"},
+    {"a.png", "-colorspace Gray -define png:color-type=4 -interlace PNG", false},
+    {"a.png", "-alpha off -monochrome -interlace PNG", false},
+};
+
+// The first 1, 3 and 5 passes of an interlaced picture are every 8th, 4th and 2nd pixel of every 8th, 4th and 2nd row.
+// A reduction that has at least 8 of those each way for each of its pixels takes them alone; at a sharp edge they may
+// give a little more or less of either side than the whole picture does. A smaller picture is read whole, as is a
+// narrow one, which reduced is a column too thin to show the quarters.
+TEST(LoadReduced, TakesALargeInterlacedPngFromItsFirstPasses) {
+  const ScratchFolder folder;
+  for (const Size size : {Size{2000, 1400}, Size{4100, 2100}, Size{1201, 801}, Size{40, 801}}) {
+    SCOPED_TRACE(testing::PrintToString(size));
+    ExpectReducedLikeWhole(ReadBytes(WriteWithMagick(folder, TestPicture(size, 32), "PNG32:a.png", "-interlace PNG")),
+                           size.width > 40, 10);
+  }
   ExpectReducedLikeWhole(
-      ReadBytes(WriteWithMagick(folder, TestPicture({4100, 2100}, 32), "PNG32:a.png", "-interlace PNG")), true);
-  // A narrow one, whose band is the whole picture. Reduced, it is a column too thin to show the quarters.
-  ExpectReducedLikeWhole(
-      ReadBytes(WriteWithMagick(folder, TestPicture({40, 801}, 32), "PNG32:a.png", "-interlace PNG")), false);
+      ReadBytes(WriteWithMagick(folder, TestPicture({2, 2}), "PNG8:a.png", "-sample '6500x4900!' -interlace PNG")),
+      true, 10);
+  for (const auto& [name, options, inColour] : kInterlacedPngs) {
+    SCOPED_TRACE(std::string(options) + ' ' + name);
+    ExpectReducedLikeWhole(ReadBytes(WriteWithMagick(folder, TestPicture({2000, 1400}, 32), name, options)), inColour,
+                           10);
+  }
+}
+
+// ffmpeg interlaces a PNG file when it is asked to interlace its coding. Its palette of 8 bits dithers and keeps the
+// alphas in a transparency chunk, and so does its 1 bit.
+TEST(LoadReduced, TakesTheInterlacedPngsOfFfmpegAsImageMagickSeesThem) {
+  const ScratchFolder folder;
+  WriteWithMagick(folder, TestPicture({2000, 1400}, 32), "PNG32:a.png");
+  for (const std::string format : {"rgba", "pal8", "ya8", "rgb48be", "gray16be", "monob"}) {
+    SCOPED_TRACE(format);
+    folder.Run("ffmpeg -v error -nostdin -y -i a.png -flags +ildct -pix_fmt " + format + " b.png");
+    const Bytes file = ReadBytes(folder / "b.png");
+    CISImageEx image;
+    ASSERT_EQ(image.LoadMemory(file), kOk);
+    EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, "b.png"), 1));  // 16 bits are rounded to 8
+    ExpectReducedLikeWhole(file, !format.starts_with("ya") && !format.starts_with("gray") && format != "monob", 10);
+  }
 }
 
 // A fax page of 3800 x 28 at 1000 x 1 dots per inch would take 319 MB when made square at full size.
