@@ -18,8 +18,18 @@ constexpr uint64_t kBestRatio = 1032;  // of deflate
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The library's own memory is charged to the load. It reports a block that it could not have as its own failure.
+png_voidp Allocate(png_structp png, png_alloc_size_t bytes) {
+  void* const block = ChargedMalloc(bytes);
+  if (!block) static_cast<ErrorTrap*>(png_get_mem_ptr(png))->FailWith(kNoMemory);
+  return block;
+}
+
+void Release(png_structp, png_voidp block) { ChargedFree(block); }
+
 struct ReadState {
-  explicit ReadState(ErrorTrap& trap) : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning)) {}
+  explicit ReadState(ErrorTrap& trap)
+      : png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning, &trap, Allocate, Release)) {}
   ReadState(const ReadState&) = delete;
   ~ReadState() { png_destroy_read_struct(&png, &info, nullptr); }
 
@@ -29,7 +39,7 @@ struct ReadState {
 
 struct WriteState {
   explicit WriteState(ErrorTrap& trap)
-      : png(png_create_write_struct(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning)) {}
+      : png(png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning, &trap, Allocate, Release)) {}
   WriteState(const WriteState&) = delete;
   ~WriteState() { png_destroy_write_struct(&png, &info); }
 
@@ -122,11 +132,12 @@ class Decoder {
 
   template <class EachRow>
   void ForEachPassRow(int passes, const EachRow& eachRow) {
-    Bytes row(png_get_rowbytes(m_png, m_info));
+    HeldBytes row(png_get_rowbytes(m_png, m_info));
     for (int pass = 0; pass < passes; ++pass) {
       const uint32_t columns = PNG_PASS_COLS(GetSize().width, pass), rows = PNG_PASS_ROWS(GetSize().height, pass);
       if (columns == 0 || rows == 0) continue;  // the library passes over empty passes
       for (uint32_t passRow = 0; passRow < rows; ++passRow) {
+        BreakOffIfStopped();
         m_trap.Run([&] { png_read_row(m_png, row.data(), nullptr); });
         eachRow(pass, static_cast<int>(PNG_PASS_START_ROW(pass) + passRow * PNG_PASS_ROW_OFFSET(pass)), columns,
                 ByteSpan(row));
@@ -165,6 +176,7 @@ class Decoder {
     for (int pass = 0; pass < passes; ++pass) {
       const bool last = pass == passes - 1;
       for (int y = 0; y < GetSize().height; ++y) {
+        BreakOffIfStopped();
         const std::span<uint8_t> row = rowOf(y);
         m_trap.Run([&] { png_read_row(m_png, row.data(), nullptr); });
         if (last) done(y);
@@ -195,7 +207,7 @@ class Decoder {
   void ReadFirstPass(Coding coding, Palette palette, RowTarget& target) {
     const Size sample = GridSize(GetSize(), kPassGrids[0]);
     target.BeginSample(GetSize(), kPassGrids[0], DepthOf(coding), std::move(palette));
-    Bytes row(RowBytesOf(coding, GetSize().width));
+    HeldBytes row(RowBytesOf(coding, GetSize().width));
     for (int y = 0; y < sample.height; ++y) {
       m_trap.Run([&] { png_read_row(m_png, row.data(), nullptr); });
       std::copy_n(row.begin(), target.Row(y).size(), target.Row(y).begin());

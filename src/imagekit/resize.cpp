@@ -151,7 +151,9 @@ void ReducingRows::BeginPasses(Size size, int depth, Palette palette) {
   m_depth = depth;
   m_pixelsToCome = uint64_t{static_cast<uint32_t>(size.width)} * size.height;
   m_passColumns.clear();
-  m_pixelSums.assign(size_t{3} * m_size.width * m_size.height, 0.0f);
+  const size_t sums = size_t{3} * m_size.width * m_size.height;
+  m_sumsCharge.Resize(sums * sizeof(float));
+  m_pixelSums.assign(sums, 0.0f);
   std::ranges::fill(m_rowsToCome, 0);
 }
 
@@ -172,6 +174,7 @@ std::vector<Taps> PassTaps(const std::vector<Taps>& columns, int start, int step
 }  // namespace
 
 void ReducingRows::PassRow(int y, int start, int step, ByteSpan pixels) {
+  BreakOffIfStopped();
   const size_t pixelBytes = m_depth / 8, count = pixels.size() / pixelBytes;
   Require(!m_pixelSums.empty() && y >= 0 && y < m_height && start >= 0 && step >= 1 && count <= m_pixelsToCome,
           kBadArgument);

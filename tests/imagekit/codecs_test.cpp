@@ -166,3 +166,17 @@ TEST(Png, AnInterlacedPaletteIsReducedPassByPassInOneDecode) {
   MemorySource again(file);
   EXPECT_TRUE(LooksLike(std::move(reduced).Take(), ResizeBilinear(ReadPNG(again), {100, 100}), 1));
 }
+
+// Its rows and its inflating cost a picture of one row more than the picture itself.
+TEST(Png, TheLibrarysOwnMemoryIsChargedToTheLoad) {
+  const Image row = TestPicture({16000, 1}, 32);
+  const Bytes file = WritePNG(row);
+  MemorySource source(file);
+  const LoadBudget budget(LargestBlock());
+  EXPECT_TRUE(ReadPNG(source) == row);
+  EXPECT_GT(budget.Peak(), 2 * row.Pixels().size());
+  {
+    const LoadBudget tight(row.Pixels().size() * 3 / 2);
+    EXPECT_EQ(Attempt([&] { ReadPNG(source); }), kNoMemory);
+  }
+}
