@@ -147,7 +147,10 @@ void ReducingRows::Done(int y) {
 
 void ReducingRows::BeginPasses(Size size, int depth, Palette palette) {
   BeginSample(size, 1, depth, {});
-  m_palette = PaddedPalette(Image({1, 1}, depth, std::move(palette)));
+  m_colours.clear();
+  for (const Color colour : PaddedPalette(Image({1, 1}, depth, std::move(palette))))
+    m_colours.insert(m_colours.end(), {float(colour.red), float(colour.green), float(colour.blue)});
+  m_filtered.assign(size_t{3} * m_size.width, 0.0f);
   m_depth = depth;
   m_pixelsToCome = uint64_t{static_cast<uint32_t>(size.width)} * size.height;
   m_passColumns.clear();
@@ -173,6 +176,7 @@ std::vector<Taps> PassTaps(const std::vector<Taps>& columns, int start, int step
 
 }  // namespace
 
+// Each pass row is filtered along itself once, and what it gives goes to the sums of the result rows that take it.
 void ReducingRows::PassRow(int y, int start, int step, ByteSpan pixels) {
   BreakOffIfStopped();
   const size_t pixelBytes = m_depth / 8, count = pixels.size() / pixelBytes;
@@ -181,22 +185,25 @@ void ReducingRows::PassRow(int y, int start, int step, ByteSpan pixels) {
   m_pixelsToCome -= count;
   std::vector<Taps>& columns = m_passColumns[{start, step}];
   if (columns.empty()) columns = PassTaps(m_columns, start, step);
-  const auto colour = [&](size_t i) {
-    return m_depth == 8 ? m_palette[pixels[i]] : Color::At(&pixels[i * pixelBytes]);
-  };
+  float* filtered = m_filtered.data();
+  for (const Taps& taps : columns) {
+    float red = 0, green = 0, blue = 0;
+    const size_t end = std::min(count, taps.first + taps.weights.size());
+    const float* weight = taps.weights.data();
+    for (size_t i = taps.first; i < end; ++i, ++weight) {
+      const float* rgb = m_depth == 8 ? &m_colours[3 * pixels[i]] : nullptr;
+      const uint8_t* own = &pixels[i * pixelBytes];
+      red += *weight * (rgb ? rgb[0] : own[0]);
+      green += *weight * (rgb ? rgb[1] : own[1]);
+      blue += *weight * (rgb ? rgb[2] : own[2]);
+    }
+    *filtered++ = red, *filtered++ = green, *filtered++ = blue;
+  }
   auto taker = std::ranges::partition_point(m_rows, [y](const Taps& taps) { return taps.End() <= y; });
   for (; taker != m_rows.end() && taker->first <= y; ++taker) {
     const float rowWeight = taker->weights[y - taker->first];
-    if (rowWeight == 0) continue;
-    float* sums = &m_pixelSums[size_t{3} * m_size.width * (taker - m_rows.begin())];
-    for (const Taps& taps : columns) {
-      for (size_t i = 0; i < taps.weights.size() && taps.first + i < count; ++i) {
-        const Color pixel = colour(taps.first + i);
-        const float weight = rowWeight * taps.weights[i];
-        sums[0] += weight * pixel.red, sums[1] += weight * pixel.green, sums[2] += weight * pixel.blue;
-      }
-      sums += 3;
-    }
+    float* sums = &m_pixelSums[m_filtered.size() * (taker - m_rows.begin())];
+    for (size_t i = 0; i < m_filtered.size(); ++i) sums[i] += rowWeight * m_filtered[i];
   }
 }
 

@@ -56,8 +56,9 @@ class ReducingRows final : public RowTarget {
   std::map<int, std::vector<float>> m_sums;
   Charge m_sumsCharge;
   Image m_result;
-  // Of passes: the colours, the columns' taps for each start and step, and every result pixel's sums.
-  Palette m_palette;
+  // Of passes: the palette's colours, the columns' taps for each start and step, a pass row filtered along itself and
+  // every result pixel's sums.
+  std::vector<float> m_colours, m_filtered;
   int m_depth = 0;
   uint64_t m_pixelsToCome = 0;
   std::map<std::pair<int, int>, std::vector<Taps>> m_passColumns;
