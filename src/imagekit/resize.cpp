@@ -149,7 +149,7 @@ void ReducingRows::BeginPasses(Size size, int depth, Palette palette) {
   BeginSample(size, 1, depth, {});
   m_colours.clear();
   for (const Color colour : PaddedPalette(Image({1, 1}, depth, std::move(palette))))
-    m_colours.insert(m_colours.end(), {float(colour.red), float(colour.green), float(colour.blue)});
+    m_colours.insert(m_colours.end(), {colour.red, colour.green, colour.blue});
   m_filtered.assign(size_t{3} * m_size.width, 0.0f);
   m_depth = depth;
   m_pixelsToCome = uint64_t{static_cast<uint32_t>(size.width)} * size.height;
@@ -163,12 +163,15 @@ void ReducingRows::BeginPasses(Size size, int depth, Palette palette) {
 namespace {
 
 // The taps of each result column, of the pixels that a pass row holds.
-std::vector<Taps> PassTaps(const std::vector<Taps>& columns, int start, int step) {
-  std::vector<Taps> pass;
+// In whole numbers, which the 32-bit build's emulation does many times faster than floating point.
+constexpr float kFixedOne = 1 << 16;
+
+std::vector<ReducingRows::FixedTaps> PassTaps(const std::vector<Taps>& columns, int start, int step) {
+  std::vector<ReducingRows::FixedTaps> pass;
   for (const Taps& taps : columns) {
-    Taps own{taps.first <= start ? 0 : (taps.first - start + step - 1) / step};
-    for (int x = start + own.first * step; x < taps.End(); x += step)
-      own.weights.push_back(taps.weights[x - taps.first]);
+    ReducingRows::FixedTaps own{static_cast<size_t>(taps.first <= start ? 0 : (taps.first - start + step - 1) / step)};
+    for (int x = start + static_cast<int>(own.first) * step; x < taps.End(); x += step)
+      own.weights.push_back(static_cast<int32_t>(std::lround(taps.weights[x - taps.first] * kFixedOne)));
     pass.push_back(std::move(own));
   }
   return pass;
@@ -183,21 +186,18 @@ void ReducingRows::PassRow(int y, int start, int step, ByteSpan pixels) {
   Require(!m_pixelSums.empty() && y >= 0 && y < m_height && start >= 0 && step >= 1 && count <= m_pixelsToCome,
           kBadArgument);
   m_pixelsToCome -= count;
-  std::vector<Taps>& columns = m_passColumns[{start, step}];
+  std::vector<FixedTaps>& columns = m_passColumns[{start, step}];
   if (columns.empty()) columns = PassTaps(m_columns, start, step);
   float* filtered = m_filtered.data();
-  for (const Taps& taps : columns) {
-    float red = 0, green = 0, blue = 0;
+  for (const FixedTaps& taps : columns) {
+    int32_t red = 0, green = 0, blue = 0;
     const size_t end = std::min(count, taps.first + taps.weights.size());
-    const float* weight = taps.weights.data();
+    const int32_t* weight = taps.weights.data();
     for (size_t i = taps.first; i < end; ++i, ++weight) {
-      const float* rgb = m_depth == 8 ? &m_colours[3 * pixels[i]] : nullptr;
-      const uint8_t* own = &pixels[i * pixelBytes];
-      red += *weight * (rgb ? rgb[0] : own[0]);
-      green += *weight * (rgb ? rgb[1] : own[1]);
-      blue += *weight * (rgb ? rgb[2] : own[2]);
+      const uint8_t* rgb = m_depth == 8 ? &m_colours[3 * size_t{pixels[i]}] : &pixels[i * pixelBytes];
+      red += *weight * rgb[0], green += *weight * rgb[1], blue += *weight * rgb[2];
     }
-    *filtered++ = red, *filtered++ = green, *filtered++ = blue;
+    *filtered++ = red / kFixedOne, *filtered++ = green / kFixedOne, *filtered++ = blue / kFixedOne;
   }
   auto taker = std::ranges::partition_point(m_rows, [y](const Taps& taps) { return taps.End() <= y; });
   for (; taker != m_rows.end() && taker->first <= y; ++taker) {

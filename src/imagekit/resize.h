@@ -46,6 +46,12 @@ class ReducingRows final : public RowTarget {
   // 24 bits. Fails unless every row came.
   Image Take() &&;
 
+  // Weights in 1/65536.
+  struct FixedTaps {
+    size_t first = 0;
+    std::vector<int32_t> weights;
+  };
+
  private:
   Size m_size;
   int m_height = 0;
@@ -58,10 +64,11 @@ class ReducingRows final : public RowTarget {
   Image m_result;
   // Of passes: the palette's colours, the columns' taps for each start and step, a pass row filtered along itself and
   // every result pixel's sums.
-  std::vector<float> m_colours, m_filtered;
+  Bytes m_colours;
+  std::vector<float> m_filtered;
   int m_depth = 0;
   uint64_t m_pixelsToCome = 0;
-  std::map<std::pair<int, int>, std::vector<Taps>> m_passColumns;
+  std::map<std::pair<int, int>, std::vector<FixedTaps>> m_passColumns;
   std::vector<float> m_pixelSums;
 };
 
