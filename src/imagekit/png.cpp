@@ -153,8 +153,8 @@ class Decoder {
     });
   }
 
-  // Gives the number of passes that the library hands rows of: 7 for an interlaced file whose interlacing the library
-  // is to undo, else 1, or the 7 passes' own rows.
+  // With whole rows the library undoes the interlacing, handing each row once for each pass, and this gives the number
+  // of passes (7 for an interlaced file, else 1). Without, it hands each pass's own rows.
   int PrepareRows(Coding coding, bool wholeRows) {
     int passes = 1;
     m_trap.Run([&] {
@@ -205,14 +205,13 @@ class Decoder {
 
   // The first pass alone is every pixel whose column and row are multiples of 8, row after row.
   void ReadFirstPass(Coding coding, Palette palette, RowTarget& target) {
-    const Size sample = GridSize(GetSize(), kPassGrids[0]);
-    target.BeginSample(GetSize(), kPassGrids[0], DepthOf(coding), std::move(palette));
-    HeldBytes row(RowBytesOf(coding, GetSize().width));
-    for (int y = 0; y < sample.height; ++y) {
-      m_trap.Run([&] { png_read_row(m_png, row.data(), nullptr); });
-      std::copy_n(row.begin(), target.Row(y).size(), target.Row(y).begin());
-      target.Done(y);
-    }
+    const int grid = kPassGrids[0];
+    target.BeginSample(GetSize(), grid, DepthOf(coding), std::move(palette));
+    ForEachPassRow(1, [&](int, int y, uint32_t, ByteSpan row) {
+      const std::span<uint8_t> into = target.Row(y / grid);
+      std::copy_n(row.begin(), into.size(), into.begin());
+      target.Done(y / grid);
+    });
   }
 
   // The passes whose pixels lie on the grid are the first few, and between them they hold every pixel of it.
