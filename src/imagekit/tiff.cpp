@@ -125,6 +125,24 @@ std::optional<uint64_t> BestRatio(const TiffFile& file) {
   }
 }
 
+// The bytes of the file that some strip or tile draws on. Strips may lawfully share bytes, but what several share
+// counts once. Writers lay strips out in order, so the ranges are sorted only when they are not.
+uint64_t HeldBytes(const TiffFile& file, uint32_t count, uint64_t fileSize) {
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(file, i), bytes = TIFFGetStrileByteCount(file, i);
+    if (offset < fileSize && bytes > 0) ranges.emplace_back(offset, offset + std::min(bytes, fileSize - offset));
+  }
+  if (!std::ranges::is_sorted(ranges)) std::ranges::sort(ranges);
+  uint64_t held = 0, end = 0;
+  for (const auto& [first, last] : ranges) {
+    if (last <= end) continue;
+    held += last - std::max(first, end);
+    end = last;
+  }
+  return held;
+}
+
 // What the strips or tiles give, against what their bytes in the file can hold. The data of an old-style JPEG may lie
 // anywhere in the file.
 void RequireDataForPicture(const TiffFile& file, uint64_t fileSize) {
@@ -137,14 +155,12 @@ void RequireDataForPicture(const TiffFile& file, uint64_t fileSize) {
   const uint32_t height = file.Get<uint32_t>(TIFFTAG_IMAGELENGTH);
   const uint32_t rowsPerStrip = std::clamp<uint32_t>(file.Get<uint32_t>(TIFFTAG_ROWSPERSTRIP), 1, std::max(height, 1u));
   const uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
-  uint64_t given = 0, held = 0;
+  uint64_t given = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t firstRow = stripsPerPlane ? i % stripsPerPlane * rowsPerStrip : 0;
     given += tiled ? TIFFTileSize64(file) : TIFFVStripSize64(file, std::min(rowsPerStrip, height - firstRow));
-    const uint64_t offset = TIFFGetStrileOffset(file, i), bytes = TIFFGetStrileByteCount(file, i);
-    held += offset < fileSize ? std::min(bytes, fileSize - offset) : 0;
   }
-  if (compression == COMPRESSION_OJPEG) held = fileSize;
+  const uint64_t held = compression == COMPRESSION_OJPEG ? fileSize : HeldBytes(file, count, fileSize);
   Require(given / *ratio <= held);
 }
 

@@ -27,6 +27,7 @@ std::vector<Unfilled> UnfilledFiles() {
       {"jpeg", JpegEndingAtItsMark({10000, 10000}), jpeg},
       {"reduced jpeg", JpegEndingAtItsMark({65500, 65500}), reduced},
       {"tiff", TiffWithAShortStrip({9000, 9000}), tiff},
+      {"shared strips", TiffStripsSharingOneStream({4000, 4000}), tiff},
       {"png", PngPaddedPastItsData({17000, 17000}), [](ByteSource& source) { return Full(source, ReadPNG); }},
       {"progressive", ProgressiveCutInItsFirstScan({10000, 10000}), jpeg},
   };
@@ -40,6 +41,21 @@ TEST(Backing, APictureThatTheDataCannotFillIsRefusedBeforeItIsMade) {
     EXPECT_EQ(read(source), kCannotRead) << name << " was made before it was refused";
   }
   EXPECT_LT(RunsThatEndAtOnce().size() + TiffWithAShortStrip({9000, 9000}).size(), 256u);
+}
+
+// Bytes that several strips share count once, but a stream that can hold all the rows that point at it serves them.
+TEST(Backing, StripsThatShareTheirBytesAreReadWhileTheBytesCanHoldThem) {
+  Bytes row(64, kOpaque);
+  std::fill_n(row.begin(), 8, 0);
+  const Bytes file = TiffRowsSharingOneStream(row, 100);
+  const ScratchFolder folder;
+  folder.Write("shared.tif", file);
+  MemorySource source(file);
+  Image image;
+  ASSERT_EQ(Attempt([&] { image = ReadTIFF(source); }), kOk);
+  EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, "shared.tif")));
+  EXPECT_EQ(Color::At(image.Pixel(0, 99)), kBlack);
+  EXPECT_EQ(Color::At(image.Pixel(8, 99)), kWhite);
 }
 
 // Each is packed as densely as its coding allows: flat, in one strip or band where the format has them.

@@ -39,7 +39,55 @@ void AppendChunk(ByteWriter& out, std::string_view type, ByteSpan data) {
   out.Big<uint32_t>(static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
+Bytes Deflated(ByteSpan bytes) {
+  uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size()), 9);
+  packed.resize(packedSize);
+  return packed;
+}
+
+// Every strip points at the one stream and claims `claimed` bytes from its start, the stream and zeros after it.
+Bytes TiffOfOneStream(Size size, uint16_t samples, uint32_t rowsPerStrip, ByteSpan stream, uint32_t claimed) {
+  constexpr uint16_t kShort = 3, kLong = 4, kEntries = 9;
+  claimed = std::max(claimed, static_cast<uint32_t>(stream.size()));
+  const uint32_t strips = (size.height + rowsPerStrip - 1) / rowsPerStrip;
+  const uint32_t offsets = 8 + 2 + 12 * kEntries + 4, counts = offsets + 4 * strips, bits = counts + 4 * strips;
+  const uint32_t data = bits + 2 * samples;
+  ByteWriter out;
+  const auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    out.Little<uint16_t>(tag).Little<uint16_t>(type).Little<uint32_t>(count);
+    type == kShort&& count == 1 ? out.Little<uint16_t>(static_cast<uint16_t>(value)).Zeros(2)
+                                : out.Little<uint32_t>(value);
+  };
+  out.Append(AsBytes("II")).Little<uint16_t>(42).Little<uint32_t>(8).Little<uint16_t>(kEntries);
+  entry(256, kLong, 1, size.width);
+  entry(257, kLong, 1, size.height);
+  entry(258, kShort, samples, samples == 1 ? 8 : bits);  // bits per sample
+  entry(259, kShort, 1, 8);                              // deflate
+  entry(262, kShort, 1, samples == 1 ? 1 : 2);           // black is zero, or colours
+  entry(273, kLong, strips, strips == 1 ? data : offsets);
+  entry(277, kShort, 1, samples);
+  entry(278, kLong, 1, rowsPerStrip);
+  entry(279, kLong, strips, strips == 1 ? claimed : counts);
+  out.Zeros(4);
+  for (uint32_t i = 0; i < strips; ++i) out.Little<uint32_t>(data);
+  for (uint32_t i = 0; i < strips; ++i) out.Little<uint32_t>(claimed);
+  for (uint16_t i = 0; i < samples; ++i) out.Little<uint16_t>(8);
+  out.Append(stream).Zeros(claimed - stream.size());
+  return out.Take();
+}
+
 }  // namespace
+
+Bytes TiffStripsSharingOneStream(Size size) {
+  constexpr uint32_t kRows = 64;
+  return TiffOfOneStream(size, 3, kRows, Deflated(Bytes(size_t{3} * size.width * kRows, 0)), 2048);
+}
+
+Bytes TiffRowsSharingOneStream(ByteSpan row, int height) {
+  return TiffOfOneStream({static_cast<int>(row.size()), height}, 1, 1, Deflated(row), 0);
+}
 
 Bytes RunsThatEndAtOnce() {
   ByteWriter out;

@@ -1,4 +1,5 @@
-// Small files that declare large pictures which their data cannot fill, one of each kind that readers have let through.
+// Small files that declare large pictures which their data cannot fill, one of each kind that readers have let through,
+// and a lawful one that is close kin to one of them.
 #pragma once
 
 #include "imagekit/image.h"
@@ -9,6 +10,10 @@ Bytes RunsThatEndAtOnce();
 Bytes JpegEndingAtItsMark(imagekit::Size size);
 // A grey TIFF of one uncompressed strip that holds a few bytes.
 Bytes TiffWithAShortStrip(imagekit::Size size);
+// An RGB TIFF of black whose strips of 64 rows all point at one deflate stream of such a strip, each claiming 2 KB.
+Bytes TiffStripsSharingOneStream(imagekit::Size size);
+// A lawful grey TIFF whose rows are strips that all point at one deflate stream of the row.
+Bytes TiffRowsSharingOneStream(ByteSpan row, int height);
 // A two-level PNG whose data is a few rows, behind a private chunk that makes the file as large as a whole picture's
 // data could be.
 Bytes PngPaddedPastItsData(imagekit::Size size);
