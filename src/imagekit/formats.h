@@ -3,7 +3,7 @@
 // as the format can. JPEG has a header of its own, and so have the metafiles, which need Windows.
 //
 // The BMP, PNG and TIFF readers can also hand their rows to a RowTarget as they decode them, from the top or, where the
-// file keeps them so, from the bottom: BMP at 8 or 24 bits, PNG at 8 or 32, TIFF at 32.
+// file keeps them so, from the bottom: BMP at 8 or 24 bits, PNG at 8 or 32, TIFF at 1 or 32.
 #pragma once
 
 #include "imagekit/rows.h"
@@ -58,7 +58,7 @@ Image ReadPNG(ByteSource& source);
 void DecodePNG(ByteSource& source, RowTarget& target);
 Bytes WritePNG(const Image& image, const ImageResolution& resolution = {}, std::optional<double> gamma = {});
 
-// Every file is read at 32 bits, and none is written compressed.
+// A two-level page is read at 1 bit, dark as 1 and shown black, every other at 32 bits. None is written compressed.
 Dimensions GetTIFFDimensions(ByteSource& source, int page = 0);
 Image ReadTIFF(ByteSource& source, int page = 0);
 void DecodeTIFF(ByteSource& source, int page, RowTarget& target);

@@ -27,9 +27,9 @@ struct Taps {
   int End() const { return first + static_cast<int>(weights.size()); }
 };
 
-// ResizeBilinear of the rows as a reader decodes them, for pictures of 8, 24 and 32 bits. It holds the sums of the few
-// result rows that the rows so far reach, so its memory does not grow with the picture's height. Rows that come from
-// the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit.
+// ResizeBilinear of the rows as a reader decodes them, for pictures of 1, 8, 24 and 32 bits. It holds the sums of the
+// few result rows that the rows so far reach, so its memory does not grow with the picture's height. Rows that come
+// from the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit.
 class ReducingRows final : public RowTarget {
  public:
   explicit ReducingRows(Size size) : m_size(size) {}

@@ -194,6 +194,15 @@ void DivideByAlpha(std::span<uint8_t> pixels) {
   }
 }
 
+// A row of 32 bits packed to 1, as 1 the pixels within half the distance to white of black.
+void PackDarkPixels(ByteSpan colors, std::span<uint8_t> packed) {
+  constexpr int kDark = 3 * 128 * 128;
+  std::ranges::fill(packed, 0);
+  for (size_t x = 0; x < colors.size() / 4; ++x)
+    if (SquaredDistance(Color::At(&colors[4 * x]), kBlack) <= kDark)
+      packed[x / 8] |= static_cast<uint8_t>(0x80 >> x % 8);
+}
+
 // The pixels of a page as the library converts them, in the order in which they are stored: a band of strips or tiles
 // at a time, or, where one strip alone would make too large a band, one row at a time through the library's own
 // conversion of a row. The library turns a band upright only within itself, so turning the page is left to the reader
@@ -329,20 +338,30 @@ Dimensions GetTIFFDimensions(ByteSource& source, int page) {
   return {SizeOf(file), ColorKindOf(static_cast<int>(std::min<int64_t>(bits, 32))), ResolutionOf(file)};
 }
 
+// A two-level page goes on at 1 bit, dark as 1 and the palette white then black, so that what holds it holds no more
+// than its data measured. The library gives its pixels as black or white.
 void DecodeTIFF(ByteSource& source, int page, RowTarget& target) {
   const TiffFile file(source, page);
   RequireDataForPicture(file, source.Size());
   const bool associated = HasAssociatedAlpha(file);
+  const bool twoLevel =
+      file.Get<uint16_t>(TIFFTAG_BITSPERSAMPLE) == 1 && file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL) == 1;
   KeepStoredColors(file);
   ColorRows rows(file);
-  target.Begin(rows.GetSize(), 32, {});
+  target.Begin(rows.GetSize(), twoLevel ? 1 : 32, twoLevel ? Palette{kWhite, kBlack} : Palette{});
+  Bytes colors(twoLevel ? RowBytes(rows.GetSize().width, 32) : 0);
   for (int first = 0; first < rows.GetSize().height; first += rows.BandHeight()) {
     const int count = rows.ReadBand(first);
     for (int i = 0; i < count; ++i) {
       const int y = rows.PictureRow(first + i);
       const std::span<uint8_t> row = target.Row(y);
-      rows.CopyRow(i, row);
-      if (associated) DivideByAlpha(row);
+      if (twoLevel) {
+        rows.CopyRow(i, colors);
+        PackDarkPixels(colors, row);
+      } else {
+        rows.CopyRow(i, row);
+        if (associated) DivideByAlpha(row);
+      }
       target.Done(y);
     }
   }

@@ -133,6 +133,18 @@ TEST(Load, KeepsATwoLevelPictureAtOneBitAllTheWay) {
   }
 }
 
+// A TIFF's colours come at 32 bits, and it is made at 24 from them a row at a time: 14.5 MB here, where 32 bits would
+// take 19.4.
+TEST(Load, KeepsATiffAtTwentyFourBitsAllTheWay) {
+  const Image picture = TestPicture({2200, 2200});
+  const Bytes file = WriteTIFF(picture);
+  const LowerLimit limit(16 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadMemory(file), kOk);
+  EXPECT_EQ(image.BitsPerPixel(), 24);
+  EXPECT_TRUE(image.GetImage() == picture);
+}
+
 TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
   const Bytes file = WriteJPEG(TestPicture({1921, 1081}));
   for (const auto& [box, decoded] :
@@ -256,6 +268,39 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
   // A narrow one, whose band is the whole picture. Reduced, it is a column too thin to show the quarters.
   ExpectReducedLikeWhole(
       ReadBytes(WriteWithMagick(folder, TestPicture({40, 801}, 32), "PNG32:a.png", "-interlace PNG")), false);
+}
+
+// A Group 4 page from ImageMagick: a black top left quarter and black strokes across the bottom right one, on white.
+Bytes FaxPage(const ScratchFolder& folder, int side) {
+  const int half = side / 2;
+  std::string draw = "rectangle 0,0 " + std::to_string(half - 1) + "," + std::to_string(half - 1);
+  for (int y = half; y < side; y += 64)
+    draw += " rectangle " + std::to_string(half) + "," + std::to_string(y) + " " + std::to_string(side - 1) + "," +
+            std::to_string(y + 15);
+  const std::string size = std::to_string(side) + "x" + std::to_string(side);
+  folder.Run("convert -size " + size + " xc:white -fill black -draw '" + draw + "' -monochrome -compress Group4 " +
+             "-define tiff:rows-per-strip=" + std::to_string(side) + " fax.tif");
+  return ReadBytes(folder / "fax.tif");
+}
+
+// A page of 16,000 x 16,000 in 5 KB takes 32 MB at 1 bit and 1 GB at the 32 bits of the library's colours. This one
+// takes 2 MB and 64 MB.
+TEST(LoadReduced, GivesATwoLevelPageItsThumbnailAtWhatItsDataCanFill) {
+  const ScratchFolder folder;
+  const Bytes file = FaxPage(folder, 4000);
+  const LowerLimit limit(16 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+  EXPECT_EQ(image.FullSize(), (Size{4000, 4000}));
+  ASSERT_EQ(image.ResizeToFit({100, 75}), kOk);
+  const auto grey = [&image](int x, int y) { return Color::At(image.GetImage().Pixel(x, y)).green; };
+  // The picture lies at 12 to 87 across.
+  EXPECT_LT(grey(20, 10), 16);
+  EXPECT_GT(grey(70, 10), 239);
+  EXPECT_GT(grey(20, 60), 239);
+  EXPECT_GT(grey(70, 60), 150);
+  EXPECT_LT(grey(70, 60), 239);
+  EXPECT_EQ(grey(5, 40), 255);
 }
 
 // A fax page of 3800 x 28 at 1000 x 1 dots per inch would take 319 MB when made square at full size.
