@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "media/tags/custom_properties.h"
 #include "media/tags/tag_payloads.h"
 #include "tests/media/tags/memory_target.h"
 
@@ -21,6 +22,10 @@ void ReadEverything(ByteSpan file) {
   MemorySource source(file);
   ReadMessageSummary(source);
   ReadMessageThumbnails(source);
+  try {
+    CPropertyManager().LoadFromMessage(source);
+  } catch (const CArchiveException&) {
+  }
   CheckRemoval(source);
 }
 

@@ -244,12 +244,12 @@ void RequireRunsToFill(ByteReader reader, const Header& header) {
   Require(reader.Ok());
 }
 
-Bytes ReadRest(ByteSource& source, uint64_t offset) {
+HeldBytes ReadRest(ByteSource& source, uint64_t offset) {
   Require(offset <= source.Size());
   Require(source.Size() - offset <= LargestBlock(), kNoMemory);
-  std::optional<Bytes> rest = source.ReadBlock(offset, source.Size() - offset);
-  Require(rest.has_value());
-  return std::move(*rest);
+  HeldBytes rest(static_cast<size_t>(source.Size() - offset));
+  Require(source.ReadAt(offset, rest.Span()));
+  return rest;
 }
 
 bool IsRunCoded(const Header& header) { return header.compression == kRuns8 || header.compression == kRuns4; }
@@ -271,7 +271,7 @@ void DecodeDIB(ByteSource& source, uint64_t start, uint32_t rowsOffset, RowTarge
       rowsOffset ? rowsOffset : tableAt + (withTable ? ColorCount(header) * ColorEntryBytes(header) : 0),
       header.topDown};
 
-  const Bytes runs = IsRunCoded(header) ? ReadRest(source, place.offset) : Bytes();
+  const HeldBytes runs = IsRunCoded(header) ? ReadRest(source, place.offset) : HeldBytes();
   if (!IsRunCoded(header)) {
     const uint64_t rowsBytes = uint64_t{PaddedRowBytes(header.size.width, header.depth)} * header.size.height;
     Require(place.offset <= source.Size() && rowsBytes <= source.Size() - place.offset);

@@ -15,9 +15,12 @@ inline Bytes ReadStart(ByteSource& source, uint64_t count) {
   return std::move(*start);
 }
 
-inline Bytes ReadAll(ByteSource& source) {
+// Charged before it is read.
+inline HeldBytes ReadAll(ByteSource& source) {
   Require(source.Size() <= LargestBlock(), kNoMemory);
-  return ReadStart(source, LargestBlock());
+  HeldBytes all(static_cast<size_t>(source.Size()));
+  Require(source.ReadAt(0, all.Span()));
+  return all;
 }
 
 // Fails before a picture is allocated that the rest of the file could not fill even at the coding's best ratio.
@@ -68,16 +71,27 @@ class MemoryFile final : public ByteSource {
     return MemorySource(m_bytes).ReadAt(offset, buffer);
   }
 
+  // Its growth is charged before it is allocated.
   bool WriteAt(uint64_t offset, ByteSpan bytes) noexcept {
     const uint64_t end = std::max(Size(), offset + bytes.size());
-    if (end > 2 * LargestBlock() || Attempt([&] { m_bytes.resize(static_cast<size_t>(end)); }) != kOk) return false;
+    if (end > 2 * LargestBlock()) return false;
+    if (end > m_bytes.capacity()) {
+      const uint64_t capacity = std::max<uint64_t>(end, 2 * m_bytes.capacity());
+      if (!m_charge.TryResize(capacity)) return false;
+      if (Attempt([&] { m_bytes.reserve(static_cast<size_t>(capacity)); }) != kOk) return false;
+    }
+    m_bytes.resize(static_cast<size_t>(end));
     std::ranges::copy(bytes, m_bytes.data() + offset);
     return true;
   }
   bool Append(ByteSpan bytes) noexcept { return WriteAt(Size(), bytes); }
-  Bytes Take() { return std::move(m_bytes); }
+  Bytes Take() {
+    m_charge.Reset();
+    return std::move(m_bytes);
+  }
 
  private:
+  Charge m_charge;
   Bytes m_bytes;
 };
 

@@ -26,11 +26,21 @@ size_t ImageBytes(Size size, int depth) {
 }
 
 Image::Image(Size size, int depth, Palette palette)
-    : Image(Bytes(ImageBytes(size, depth)), size, depth, std::move(palette)) {}
+    : m_size(size),
+      m_depth(depth),
+      m_stride(RowBytes(size.width, depth)),
+      m_charge(ImageBytes(size, depth)),
+      m_pixels(static_cast<size_t>(m_charge.Bytes())) {
+  SetPalette(std::move(palette));
+}
 
 Image::Image(Bytes pixels, Size size, int depth, Palette palette)
-    : m_size(size), m_depth(depth), m_stride(RowBytes(size.width, depth)), m_pixels(std::move(pixels)) {
-  const size_t needed = ImageBytes(size, depth);
+    : m_size(size),
+      m_depth(depth),
+      m_stride(RowBytes(size.width, depth)),
+      m_charge(ImageBytes(size, depth)),
+      m_pixels(std::move(pixels)) {
+  const size_t needed = static_cast<size_t>(m_charge.Bytes());
   Require(m_pixels.size() >= needed, kBadArgument);
   m_pixels.resize(needed);
   SetPalette(std::move(palette));

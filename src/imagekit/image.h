@@ -5,11 +5,19 @@
 #include <exception>
 #include <new>
 
-#include "framework/bytes.h"
+#include "imagekit/budget.h"
 
 namespace imagekit {
 
-enum Status : int { kOk = 0, kNoMemory = 1, kCannotOpen = 2, kCannotRead = 3, kCannotWrite = 4, kBadArgument = 5 };
+enum Status : int {
+  kOk = 0,
+  kNoMemory = 1,
+  kCannotOpen = 2,
+  kCannotRead = 3,
+  kCannotWrite = 4,
+  kBadArgument = 5,
+  kCancelled = 14
+};
 
 struct Error : std::exception {
   explicit Error(Status cause) : status(cause) {}
@@ -34,8 +42,9 @@ Status Attempt(Work&& work) {
   }
 }
 
-// No picture, file held whole or codec's work space is larger, whatever a header says: we share 2 GiB with the host.
-// It leaves room for 10,000 x 10,000 pixels of 24 bits.
+// No load holds more at once, its picture, the file held whole and the codec's work space together, whatever a header
+// says, and no more do all loads of the process (budget.h): we share 2 GiB with the host. It leaves room for
+// 10,000 x 10,000 pixels of 24 bits.
 inline constexpr size_t kLargestBlock = 320 << 20;
 // The limit in force, kLargestBlock unless a fuzz target or a test has lowered it for the whole process, so as to meet
 // with small inputs what a large limit meets only with large ones.
@@ -111,7 +120,11 @@ class Image {
   const uint8_t* Pixel(int x, int y) const { return Row(y).data() + x * PixelBytes(); }
   uint8_t* Pixel(int x, int y) { return Row(y).data() + x * PixelBytes(); }
 
-  Bytes TakePixels() && { return std::move(m_pixels); }
+  // The pixels leave their charge behind.
+  Bytes TakePixels() && {
+    m_charge.Reset();
+    return std::move(m_pixels);
+  }
 
   bool operator==(const Image&) const = default;
 
@@ -119,6 +132,7 @@ class Image {
   Size m_size;
   int m_depth = 0;
   size_t m_stride = 0;
+  Charge m_charge;  // ahead of the pixels, so that it is made before them
   Bytes m_pixels;
   Palette m_palette;
 };

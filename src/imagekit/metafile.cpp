@@ -83,7 +83,7 @@ XFORM ScaleToScreen() {
 }  // namespace
 
 Image ReadMetafileImage(ByteSource& source) {
-  const Bytes file = ReadAll(source);
+  const HeldBytes file = ReadAll(source);
   const MetafileRecords parsed = ParseMetafile(file);
   const ByteSpan records = parsed.records;
   switch (parsed.kind) {

@@ -136,7 +136,7 @@ Dimensions GetPCXDimensions(ByteSource& source) {
 }
 
 Image ReadPCX(ByteSource& source) {
-  const Bytes file = ReadAll(source);
+  const HeldBytes file = ReadAll(source);
   ByteReader reader(file);
   const Header header = ReadHeader(reader);
   RequireBacking(reader, uint64_t{header.planeBytes} * header.planes * header.size.height, kLongestRun);

@@ -110,7 +110,7 @@ Dimensions GetPSDDimensions(ByteSource& source) {
 }
 
 Image ReadPSD(ByteSource& source) {
-  const Bytes file = ReadAll(source);
+  const HeldBytes file = ReadAll(source);
   ByteReader reader(file);
   const Header header = ReadHeader(reader);
   const ByteSpan modeData = TakeSection(reader);

@@ -115,7 +115,10 @@ void ReducingRows::Begin(Size size, int depth, Palette palette) {
   for (const Taps& taps : m_rows) m_rowsToCome.push_back(static_cast<int>(taps.weights.size()));
 }
 
-std::span<uint8_t> ReducingRows::Row(int) { return m_row.Row(0); }
+std::span<uint8_t> ReducingRows::Row(int) {
+  BreakOffIfStopped();
+  return m_row.Row(0);
+}
 
 // The result rows that take row y are a run, since the taps of each begin and end no earlier than those before.
 void ReducingRows::Done(int y) {
@@ -125,11 +128,15 @@ void ReducingRows::Done(int y) {
   for (; taker != m_rows.end() && taker->first <= y; ++taker) {
     const int to = static_cast<int>(taker - m_rows.begin());
     std::vector<float>& sums = m_sums[to];
-    if (sums.empty()) sums.resize(rgb.size());
+    if (sums.empty()) {
+      m_sumsCharge.Resize(m_sumsCharge.Bytes() + rgb.size() * sizeof(float));
+      sums.resize(rgb.size());
+    }
     if (const float weight = taker->weights[y - taker->first]; weight != 0) AddRow(rgb, weight, sums.data());
     if (--m_rowsToCome[to] > 0) continue;
     FilterRow<3>(sums.data(), m_columns, m_result.Row(to).data());
     m_sums.erase(to);
+    m_sumsCharge.Resize(m_sumsCharge.Bytes() - rgb.size() * sizeof(float));
   }
 }
 

@@ -49,6 +49,7 @@ class ReducingRows final : public RowTarget {
   std::vector<Taps> m_columns, m_rows;
   std::vector<int> m_rowsToCome;  // of each result row
   std::map<int, std::vector<float>> m_sums;
+  Charge m_sumsCharge;
   Image m_result;
 };
 

@@ -23,7 +23,10 @@ class RowTarget {
 class PictureRows final : public RowTarget {
  public:
   void Begin(Size size, int depth, Palette palette) override { m_image = Image(size, depth, std::move(palette)); }
-  std::span<uint8_t> Row(int y) override { return m_image.Row(y); }
+  std::span<uint8_t> Row(int y) override {
+    BreakOffIfStopped();
+    return m_image.Row(y);
+  }
   bool KeepsRows() const override { return true; }
 
   Image Take() && { return std::move(m_image); }

@@ -126,7 +126,7 @@ void ReadPlainRows(ByteSource& source, uint64_t offset, const Header& header, Im
 }
 
 void ReadPackets(ByteSource& source, size_t offset, const Header& header, Image& image) {
-  const Bytes file = ReadAll(source);
+  const HeldBytes file = ReadAll(source);
   ByteReader reader(file);
   reader.Skip(offset);
   DecodePackets(reader, header, image);

@@ -43,7 +43,7 @@ Dimensions GetWBMPDimensions(ByteSource& source) {
 }
 
 Image ReadWBMP(ByteSource& source) {
-  const Bytes file = ReadAll(source);
+  const HeldBytes file = ReadAll(source);
   ByteReader reader(file);
   const Size size = ReadHeader(reader, file.size());
   const ByteSpan rows = reader.Take(reader.Remaining());

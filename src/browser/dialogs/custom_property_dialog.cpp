@@ -52,7 +52,11 @@ void CCustomPropertyDialog::OnSize(SIZE client) {
 
 void CCustomPropertyDialog::FillTree() {
   CPropertyManager manager;
-  manager.LoadFromMessageFile(m_path);
+  // An empty tree would say that the message has no properties.
+  if (!manager.LoadFromMessageFile(m_path)) {
+    ShowMessage("Cannot access file");
+    return;
+  }
   const RedrawLock lock(m_tree);
   for (const auto& container : manager) AppendContainer(m_tree, *container.value);
 }

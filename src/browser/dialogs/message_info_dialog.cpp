@@ -17,12 +17,14 @@ void CMessageInfoDialog::OnInitDialog() {
   SetItemText(IDC_INFO_KEY_WORDS, info.keyWords);
   SetItemText(IDC_SNAP_FRAME, std::to_string(info.snapFrame));
   SetChecked(IDC_SNAP_ENABLED, info.snapEnabled);
-  if (info.understood) return;
-  // A newer writer's tag would be lost to one with empty texts.
+  if (info.reading == MessageInfo::Reading::kKnown) return;
+  // A tag that we could not read or understand would be lost to one with empty texts.
   m_readOnly = true;
   for (const int id : {IDC_DESCRIPTION, IDC_INFO_KEY_WORDS, IDC_SNAP_FRAME, IDC_SET_FROM_TIMELINE, IDC_SNAP_ENABLED})
     EnableItem(id, false);
-  ShowMessage("Cannot change message information of an unknown version");
+  ShowMessage(info.reading == MessageInfo::Reading::kUnreadable
+                  ? "Cannot access file"
+                  : "Cannot change message information of an unknown version");
 }
 
 void CMessageInfoDialog::OnSetFromTimeline() {

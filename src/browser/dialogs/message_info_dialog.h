@@ -16,5 +16,5 @@ class CMessageInfoDialog final : public CDialog {
 
   const std::string m_path;
   const CTamsoApplication& m_host;
-  bool m_readOnly = false;  // the tag is of a version that we cannot write back
+  bool m_readOnly = false;  // the tag could not be read, or is of a version that we cannot write back
 };

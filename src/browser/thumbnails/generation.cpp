@@ -62,7 +62,10 @@ MadeThumbnail MakeFileThumbnails(FileKind kind, const std::string& path) {
 std::optional<Bytes> DecodeJpegThumbnail(ByteSpan jpeg) {
   MemorySource source(jpeg);
   std::optional<Bytes> picture;
-  imagekit::Attempt([&] { picture = FitPicture(imagekit::ReadJPEG(source, kThumbnailSize)); });
+  imagekit::Attempt([&] {
+    const imagekit::LoadBudget budget(imagekit::ReducedLoadLimit());
+    picture = FitPicture(imagekit::ReadJPEG(source, kThumbnailSize));
+  });
   return picture;
 }
 

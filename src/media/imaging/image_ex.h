@@ -53,6 +53,8 @@ class CISImageEx {
 
   Status LoadFile(const std::string& path, ImageFormat format = ImageFormat::kNone, int page = 0);
   Status LoadMemory(ByteSpan file, ImageFormat format = ImageFormat::kNone, int page = 0);
+  // A load fails with kNoMemory when what it holds at once would pass imagekit::LargestBlock(), or ReducedLoadLimit()
+  // for these two, or what the process's loads hold together would (imagekit/budget.h).
   // For a picture that ResizeToFit will bring into that box: a large JPEG is decoded at a fraction of its size, and a
   // BMP, PNG or TIFF is reduced to the box's fit as its rows are decoded (with square pixels), so neither lies whole
   // in memory.
@@ -98,6 +100,8 @@ class CISImageEx {
   template <class Make>
   Status DeriveFrom(const CISImageEx& source, Make make);
 
+  // What a load may hold at once: less on the way into a box.
+  static size_t LimitOf(const LoadRequest& request);
   Status LoadFromPath(const std::string& path, LoadRequest request);
   Status LoadFromBlock(ByteSpan file, LoadRequest request);
   // These two raise like the kit, and know no metafiles.

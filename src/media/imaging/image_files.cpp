@@ -33,6 +33,7 @@ Status CISImageEx::LoadFromPath(const std::string& path, LoadRequest request) {
   if (!file) return kCannotOpen;
 
   return Attempt([&] {
+    const LoadBudget budget(LimitOf(request));
     if (!TraitsOf(request.format).IsMetafile()) return Decode(*file, request);
     AdoptLoaded(ReadMetafileImage(*file), request.format);
     m_origin.page = 0;

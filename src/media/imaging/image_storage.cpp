@@ -173,6 +173,8 @@ std::optional<Image> Converted(const Image& image, FileType type, int depth, int
 
 }  // namespace
 
+size_t CISImageEx::LimitOf(const LoadRequest& request) { return request.box ? ReducedLoadLimit() : LargestBlock(); }
+
 Status CISImageEx::LoadMemory(ByteSpan file, ImageFormat format, int page) {
   return LoadFromBlock(file, {format, page});
 }
@@ -181,6 +183,7 @@ Status CISImageEx::LoadReduced(ByteSpan file, Size box) { return LoadFromBlock(f
 
 Status CISImageEx::LoadFromBlock(ByteSpan file, LoadRequest request) {
   return Attempt([&] {
+    const LoadBudget budget(LimitOf(request));
     MemorySource source(file);
     if (request.format == ImageFormat::kNone) request.format = DetectFormat(source, {}, request.page);
     Decode(source, request);

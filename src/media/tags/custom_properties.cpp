@@ -100,3 +100,11 @@ void CPropertyManager::LoadFromPayload(ByteSpan payload) {
   CheckRowCount(loaded, payload.size());
   *this = std::move(loaded);
 }
+
+bool CPropertyManager::LoadFromMessage(ByteSource& message) {
+  if (GetCount() > 0) return true;
+  TagChain chain(message);
+  const std::optional<Bytes> payload = chain.ReadPayload(kCustomPropertiesTag);
+  if (payload) LoadFromPayload(*payload);
+  return payload || !chain.ReadFailed();
+}

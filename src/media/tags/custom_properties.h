@@ -3,6 +3,7 @@
 #pragma once
 
 #include "media/tags/property_map.h"
+#include "media/tags/tag_chain.h"
 
 struct CCustPropVal {
   static constexpr ArchiveClass kArchiveClass{"CCustPropVal", 1};
@@ -33,8 +34,10 @@ class CPropertyManager : public CMyMapStringToOb<CPropertyContainer> {
   static constexpr ArchiveClass kArchiveClass{"CPropertyManager", 1};
   void Serialize(CArchive& archive);
 
-  // Does nothing when the manager holds a container already, or the file has no such tag.
-  void LoadFromMessageFile(const std::string& path);
+  // Does nothing when the manager holds a container already, or the message has no such tag. False when the message
+  // cannot be read, so that properties which it may hold are not taken for none.
+  bool LoadFromMessageFile(const std::string& path);
+  bool LoadFromMessage(ByteSource& message);
   // A damaged payload leaves the manager as it was.
   void LoadFromPayload(ByteSpan payload);
 };

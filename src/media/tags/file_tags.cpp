@@ -73,7 +73,7 @@ bool ReplaceFileTag(const std::string& path, const TagId& id, ByteSpan payload) 
 
 std::optional<MessageInfo> ReadMessageInfoTag(const std::string& path) {
   std::optional<CFile> file = CFile::Open(path);
-  if (!file) return std::nullopt;
+  if (!file) return MessageInfo{.reading = MessageInfo::Reading::kUnreadable};
   TagChain chain(*file);
   return ReadMessageInfo(chain);
 }
@@ -108,7 +108,8 @@ int GetTamsoFileVersion(const std::string& path) {
 }
 
 // The one member of the property classes that needs a file; the rest also builds for the sanitizers.
-void CPropertyManager::LoadFromMessageFile(const std::string& path) {
-  if (GetCount() > 0) return;
-  if (const std::optional<Bytes> payload = ReadFileTag(path, kCustomPropertiesTag)) LoadFromPayload(*payload);
+bool CPropertyManager::LoadFromMessageFile(const std::string& path) {
+  if (GetCount() > 0) return true;
+  std::optional<CFile> file = CFile::Open(path);
+  return file && LoadFromMessage(*file);
 }

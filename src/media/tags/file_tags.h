@@ -6,7 +6,7 @@
 
 #include "media/tags/tag_payloads.h"
 
-// The payload of the newest tag of that id.
+// The payload of the newest tag of that id; nothing also when the file cannot be read.
 std::optional<Bytes> ReadFileTag(const std::string& path, const TagId& id);
 // The id is a GUID in registry form.
 std::optional<Bytes> ReadFileTagById(const std::string& path, const std::string& id);
@@ -19,6 +19,7 @@ bool AppendFileTag(const std::string& path, const TagId& id, ByteSpan payload);
 // readers take.
 bool ReplaceFileTag(const std::string& path, const TagId& id, ByteSpan payload);
 
+// A file that cannot be opened is unreadable: it may hold a tag all the same.
 std::optional<MessageInfo> ReadMessageInfoTag(const std::string& path);
 bool WriteMessageInfoTag(const std::string& path, const MessageInfo& info);
 

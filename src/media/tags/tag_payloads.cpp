@@ -29,7 +29,8 @@ uint32_t ReadContentFlags(TagChain& chain) {
 MessageInfo ParseMessageInfo(ByteSpan payload) {
   ByteReader reader(payload);
   const auto version = reader.Little<uint16_t>();
-  if (version != kInfoWithoutSnap && version != kInfoWithSnap) return {.understood = false};
+  if (version != kInfoWithoutSnap && version != kInfoWithSnap)
+    return {.reading = MessageInfo::Reading::kUnknownVersion};
 
   MessageInfo info;
   info.keyWords = reader.ZeroTerminated();
@@ -81,9 +82,10 @@ Bytes BuildMessageInfoPayload(const MessageInfo& info) {
 
 std::optional<MessageInfo> ReadMessageInfo(TagChain& chain) {
   const std::optional<Bytes> payload = chain.ReadPayload(kMessageInfoTag, kLongestInfo + 1);
+  if (!payload && chain.ReadFailed()) return MessageInfo{.reading = MessageInfo::Reading::kUnreadable};
   if (!payload) return std::nullopt;
   // Texts that are read only in part would be written back cut.
-  if (payload->size() > kLongestInfo) return MessageInfo{.understood = false};
+  if (payload->size() > kLongestInfo) return MessageInfo{.reading = MessageInfo::Reading::kUnknownVersion};
   return ParseMessageInfo(*payload);
 }
 

@@ -13,18 +13,22 @@ inline constexpr uint32_t kMixContent = 1 << 4;
 Bytes BuildContentKindsPayload(uint32_t flags);
 
 struct MessageInfo {
+  // Whether the texts are the tag's. A tag of a version that we do not know, or too long to be read whole, is there but
+  // tells nothing, and a message that could not be read may hold a tag all the same: neither may be written over.
+  enum class Reading { kKnown, kUnknownVersion, kUnreadable };
+
   std::string keyWords;
   std::string description;
   int snapFrame = 0;
   bool snapEnabled = false;
-  // False for a tag of a version that we do not know: it is there, but tells nothing, and must not be rewritten.
-  bool understood = true;
+  Reading reading = Reading::kKnown;
 
   bool operator==(const MessageInfo&) const = default;
 };
 
 Bytes BuildMessageInfoPayload(const MessageInfo& info);
-// A tag of an unknown version is there, but empty.
+// Nothing when the message has no such tag. A tag of an unknown version is there, but empty, and so is one that the
+// chain could not be read as far as.
 std::optional<MessageInfo> ReadMessageInfo(TagChain& chain);
 
 // All that the message list shows of a message's tags; what is missing or damaged stays empty.

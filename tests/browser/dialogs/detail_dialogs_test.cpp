@@ -22,6 +22,13 @@ class DetailDialogs : public ModuleTest {
   }
 };
 
+// Another program that has the message open and shares nothing of it, such as a save under way or a scanner.
+UniqueHandle Hold(const std::string& path) {
+  UniqueHandle file(CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_NE(file.get(), INVALID_HANDLE_VALUE);
+  return file;
+}
+
 }  // namespace
 
 TEST_F(DetailDialogs, InfoAndThumbnailsLeaveEachOtherAndTheHostsTagsAlone) {
@@ -104,6 +111,47 @@ TEST_F(DetailDialogs, InfoStaysOpenAndChangesNothingWhenItCannotBeWritten) {
   EXPECT_EQ(ui::AnswerMessageBox(), "Cannot write to " + path);
   ui::Click(dialog, IDCANCEL);
   EXPECT_EQ(ReadBytes(path), before);
+}
+
+// The dialog opens while the message cannot be read, which is then let go: nothing may be written over what was there.
+TEST_F(DetailDialogs, WhatCannotBeReadIsToldAndLeftAlone) {
+  const std::string path = WriteMessage("news.tms");
+  ASSERT_TRUE(WriteMessageInfoTag(path, {"news", "Old", 25, true}));
+  ASSERT_TRUE(AppendFileTag(path, kCustomPropertiesTag, standin::SampleCustomProperties()));
+  const Bytes before = ReadBytes(path);
+  OpenBrowser();
+
+  const auto ok = [](HWND dialog) {
+    for (const int id : {IDC_DESCRIPTION, IDC_INFO_KEY_WORDS, IDC_SNAP_FRAME, IDC_SET_FROM_TIMELINE, IDC_SNAP_ENABLED})
+      EXPECT_FALSE(ui::IsEnabled(dialog, id)) << id;
+    ui::Click(dialog, IDOK);
+  };
+  const auto emptyTree = [](HWND dialog) {
+    EXPECT_THAT(ui::TreeView(ui::Control(dialog, IDC_PROPERTY_TREE)).Children(), testing::IsEmpty());
+    ui::Close(dialog);
+  };
+  const struct {
+    const char* command;
+    const char* caption;
+    std::string screenshot;
+    std::function<void(HWND)> close;
+  } dialogs[] = {{"Message Info...", "Message Information", "message_info_unreadable", ok},
+                 {"Custom Properties...", "Custom Properties", "custom_properties_unreadable", emptyTree}};
+  for (const auto& [command, caption, screenshot, close] : dialogs) {
+    SCOPED_TRACE(command);
+    UniqueHandle held = Hold(path);
+    List().Choose({"news.tms"}, command);
+    ui::Await("the message box", [] { return ui::FindMessageBox() != nullptr; });
+    ui::Screenshot(screenshot + "_box");
+    EXPECT_EQ(ui::AnswerMessageBox(), "Cannot access file");
+    const HWND dialog = ui::WaitForWindow(caption);
+    held.reset();
+    ui::Screenshot(screenshot, dialog);
+    close(dialog);
+    ui::WaitUntilIdle();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(ReadBytes(path), before);
+  }
 }
 
 TEST_F(DetailDialogs, CustomPropertiesFillATreeThatFollowsTheDialog) {

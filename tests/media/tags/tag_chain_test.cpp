@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "media/tags/custom_properties.h"
 #include "media/tags/tag_payloads.h"
 #include "tests/media/tags/memory_target.h"
 #include "tests/support/scratch.h"
@@ -68,6 +69,17 @@ struct CountingSource : ByteSource {
   bool ReadAt(uint64_t offset, std::span<uint8_t> buffer) override { return ++reads && memory.ReadAt(offset, buffer); }
   MemorySource memory;
   int reads = 0;
+};
+
+// Refuses every read that begins before the last bytes, as a file does whose other bytes another program has locked.
+struct TailSource : ByteSource {
+  TailSource(ByteSpan bytes, uint64_t readable) : memory(bytes), readable(readable) {}
+  uint64_t Size() const override { return memory.Size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> buffer) override {
+    return offset + std::min(readable, Size()) >= Size() && memory.ReadAt(offset, buffer);
+  }
+  MemorySource memory;
+  uint64_t readable;
 };
 
 }  // namespace
@@ -189,7 +201,9 @@ TEST(MessageSummary, TakesTheNewestTagsInOneRead) {
 
 TEST(MessageInfo, OfOtherVersionsOrWithoutItsZeros) {
   const std::pair<const char*, MessageInfo> cases[] = {
-      {"01 00 6B 00 64 00 45 37 00", {"k", "d"}}, {"02 00 6B", {"k"}}, {"03 00 6B 00 64 00", {.understood = false}}};
+      {"01 00 6B 00 64 00 45 37 00", {"k", "d"}},
+      {"02 00 6B", {"k"}},
+      {"03 00 6B 00 64 00", {.reading = MessageInfo::Reading::kUnknownVersion}}};
   const auto infoOf = [](const Bytes& payload) {
     const Bytes file = Message({{kMessageInfoTag, payload}});
     MemorySource source(file);
@@ -203,7 +217,7 @@ TEST(MessageInfo, OfOtherVersionsOrWithoutItsZeros) {
   longest.resize((1 << 20), 0);
   EXPECT_EQ(infoOf(longest)->keyWords.size(), (1u << 20) - 5);
   longest.insert(longest.begin() + 2, 'k');
-  EXPECT_EQ(infoOf(longest), (MessageInfo{.understood = false}));
+  EXPECT_EQ(infoOf(longest), (MessageInfo{.reading = MessageInfo::Reading::kUnknownVersion}));
 }
 
 TEST(MessageThumbnails, StayWithinTheirPayload) {
@@ -220,4 +234,35 @@ TEST(MessageThumbnails, StayWithinTheirPayload) {
     EXPECT_EQ(read.jpegs, jpegs) << payload;
   }
   EXPECT_EQ(ThumbnailsOf(Message({})).status, kNoTag);
+}
+
+// A tag that may lie where the chain could not be read is not taken for none, which an editor would write over.
+TEST(Tags, ThatCannotBeReadAreNotTakenForNone) {
+  using enum MessageInfo::Reading;
+  const Bytes properties = Hex("01 00 00 00 01 00 01 63 01 80 01 00 00 00 00 1E 00 00 00 00 00");
+  const Bytes tagged = Message({{kMessageInfoTag, BuildMessageInfoPayload({"news", "Old"})},
+                                {kCustomPropertiesTag, properties},
+                                {kThumbnailsTag, Bytes(9000)}});
+  const Bytes untagged(5000, 0x5A);
+  const struct {
+    const Bytes& file;
+    uint64_t readable;
+    std::optional<MessageInfo> info;
+    bool loaded;
+    size_t containers;
+  } cases[] = {{tagged, UINT64_MAX, MessageInfo{"news", "Old"}, true, 1},
+               {tagged, 0, MessageInfo{.reading = kUnreadable}, false, 0},
+               // The thumbnails' trailer, but not their start.
+               {tagged, 4096, MessageInfo{.reading = kUnreadable}, false, 0},
+               {untagged, UINT64_MAX, std::nullopt, true, 0},
+               {untagged, 0, MessageInfo{.reading = kUnreadable}, false, 0}};
+  for (const auto& [file, readable, info, loaded, containers] : cases) {
+    SCOPED_TRACE(testing::Message() << file.size() << " bytes, " << readable << " readable");
+    TailSource source(file, readable);
+    TagChain chain(source);
+    EXPECT_EQ(ReadMessageInfo(chain), info);
+    CPropertyManager manager;
+    EXPECT_EQ(manager.LoadFromMessage(source), loaded);
+    EXPECT_EQ(manager.GetCount(), containers);
+  }
 }
