@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,21 @@
 
 namespace imagekit {
 namespace {
+
+// Set when the library was refused memory on this thread, so that its failure is told as want of memory.
+thread_local bool t_refused = false;
+
+// Reading a page, where a failure for want of memory is told as such.
+template <class Read>
+auto TellingWantOfMemory(Read read) {
+  t_refused = false;
+  try {
+    return read();
+  } catch (const Error& error) {
+    if (t_refused && error.status == kCannotRead) throw Error(kNoMemory);
+    throw;
+  }
+}
 
 void SilenceLibrary() {
   static std::once_flag once;
@@ -127,8 +143,10 @@ std::optional<uint64_t> BestRatio(const TiffFile& file) {
 
 // The bytes of the file that some strip or tile draws on. Strips may lawfully share bytes, but what several share
 // counts once. Writers lay strips out in order, so the ranges are sorted only when they are not.
-uint64_t HeldBytes(const TiffFile& file, uint32_t count, uint64_t fileSize) {
+uint64_t BytesDrawnOn(const TiffFile& file, uint32_t count, uint64_t fileSize) {
+  const Charge charge(uint64_t{count} * sizeof(std::pair<uint64_t, uint64_t>));
   std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  ranges.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t offset = TIFFGetStrileOffset(file, i), bytes = TIFFGetStrileByteCount(file, i);
     if (offset < fileSize && bytes > 0) ranges.emplace_back(offset, offset + std::min(bytes, fileSize - offset));
@@ -160,7 +178,7 @@ void RequireDataForPicture(const TiffFile& file, uint64_t fileSize) {
     const uint32_t firstRow = stripsPerPlane ? i % stripsPerPlane * rowsPerStrip : 0;
     given += tiled ? TIFFTileSize64(file) : TIFFVStripSize64(file, std::min(rowsPerStrip, height - firstRow));
   }
-  const uint64_t held = compression == COMPRESSION_OJPEG ? fileSize : HeldBytes(file, count, fileSize);
+  const uint64_t held = compression == COMPRESSION_OJPEG ? fileSize : BytesDrawnOn(file, count, fileSize);
   Require(given / *ratio <= held);
 }
 
@@ -222,6 +240,7 @@ class ColorRows {
     m_byRow = unitBytes > kBandBytes && !tiled && m_state.isContig && m_state.photometric != PHOTOMETRIC_YCBCR;
     const uint64_t bandRows = m_byRow ? 1 : unit * std::max<uint64_t>(1, kBandBytes / unitBytes);
     m_bandHeight = static_cast<int>(std::min<uint64_t>(bandRows, GetSize().height));
+    m_charge = Charge(m_bandHeight * RowBytes() + (m_byRow ? TIFFScanlineSize64(file) : 0));
   }
   ColorRows(const ColorRows&) = delete;
   ~ColorRows() {
@@ -281,6 +300,7 @@ class ColorRows {
   bool m_begun = false;
   bool m_byRow = false;
   int m_bandHeight = 1;
+  Charge m_charge;  // for the band and the stored row
   std::vector<uint32_t> m_band;
   Bytes m_stored;
 };
@@ -330,17 +350,9 @@ void WritePage(const TiffFile& file, const Image& image, const ImageResolution& 
   Require(TIFFFlush(file), kCannotWrite);
 }
 
-}  // namespace
-
-Dimensions GetTIFFDimensions(ByteSource& source, int page) {
-  const TiffFile file(source, page);
-  const int64_t bits = int64_t{file.Get<uint16_t>(TIFFTAG_BITSPERSAMPLE)} * file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL);
-  return {SizeOf(file), ColorKindOf(static_cast<int>(std::min<int64_t>(bits, 32))), ResolutionOf(file)};
-}
-
 // A two-level page goes on at 1 bit, dark as 1 and the palette white then black, so that what holds it holds no more
 // than its data measured. The library gives its pixels as black or white.
-void DecodeTIFF(ByteSource& source, int page, RowTarget& target) {
+void DecodePage(ByteSource& source, int page, RowTarget& target) {
   const TiffFile file(source, page);
   RequireDataForPicture(file, source.Size());
   const bool associated = HasAssociatedAlpha(file);
@@ -349,7 +361,8 @@ void DecodeTIFF(ByteSource& source, int page, RowTarget& target) {
   KeepStoredColors(file);
   ColorRows rows(file);
   target.Begin(rows.GetSize(), twoLevel ? 1 : 32, twoLevel ? Palette{kWhite, kBlack} : Palette{});
-  Bytes colors(twoLevel ? RowBytes(rows.GetSize().width, 32) : 0);
+  const Charge rowCharge(twoLevel ? RowBytes(rows.GetSize().width, 32) : 0);
+  Bytes colors(rowCharge.Bytes());
   for (int first = 0; first < rows.GetSize().height; first += rows.BandHeight()) {
     const int count = rows.ReadBand(first);
     for (int i = 0; i < count; ++i) {
@@ -367,6 +380,21 @@ void DecodeTIFF(ByteSource& source, int page, RowTarget& target) {
   }
 }
 
+}  // namespace
+
+Dimensions GetTIFFDimensions(ByteSource& source, int page) {
+  return TellingWantOfMemory([&] {
+    const TiffFile file(source, page);
+    const int64_t bits =
+        int64_t{file.Get<uint16_t>(TIFFTAG_BITSPERSAMPLE)} * file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL);
+    return Dimensions{SizeOf(file), ColorKindOf(static_cast<int>(std::min<int64_t>(bits, 32))), ResolutionOf(file)};
+  });
+}
+
+void DecodeTIFF(ByteSource& source, int page, RowTarget& target) {
+  TellingWantOfMemory([&] { DecodePage(source, page, target); });
+}
+
 Image ReadTIFF(ByteSource& source, int page) {
   return DecodeWhole([&](RowTarget& rows) { DecodeTIFF(source, page, rows); });
 }
@@ -379,3 +407,47 @@ Bytes WriteTIFF(const Image& image, const ImageResolution& resolution) {
 }
 
 }  // namespace imagekit
+
+// Where the library is linked in, as in the product, it takes all its memory through these in place of its own, so that
+// what it holds is charged to the load that it serves as the picture is. Its own would bring its file functions, which
+// we do not use, and these two handlers, which stay empty. A shared library calls some of its own directly.
+#ifdef BRINDLECOVE_TIFF_MEMORY
+namespace {
+
+void* Refused(void* block) {
+  if (!block) imagekit::t_refused = true;
+  return block;
+}
+
+}  // namespace
+
+extern "C" {
+
+TIFFErrorHandler _TIFFwarningHandler = nullptr;
+TIFFErrorHandler _TIFFerrorHandler = nullptr;
+
+void* _TIFFmalloc(tmsize_t bytes) {
+  return bytes > 0 ? Refused(imagekit::ChargedMalloc(static_cast<size_t>(bytes))) : nullptr;
+}
+
+void* _TIFFcalloc(tmsize_t count, tmsize_t size) {
+  if (count <= 0 || size <= 0 || count > TIFF_TMSIZE_T_MAX / size) return nullptr;
+  void* const block = _TIFFmalloc(count * size);
+  if (block) std::memset(block, 0, static_cast<size_t>(count * size));
+  return block;
+}
+
+void* _TIFFrealloc(void* block, tmsize_t bytes) {
+  return bytes >= 0 ? Refused(imagekit::ChargedRealloc(block, static_cast<size_t>(bytes))) : nullptr;
+}
+
+void _TIFFfree(void* block) { imagekit::ChargedFree(block); }
+
+void _TIFFmemset(void* block, int value, tmsize_t bytes) { std::memset(block, value, static_cast<size_t>(bytes)); }
+
+void _TIFFmemcpy(void* to, const void* from, tmsize_t bytes) { std::memcpy(to, from, static_cast<size_t>(bytes)); }
+
+int _TIFFmemcmp(const void* a, const void* b, tmsize_t bytes) { return std::memcmp(a, b, static_cast<size_t>(bytes)); }
+
+}  // extern "C"
+#endif

@@ -100,7 +100,10 @@ class TrueColorRows final : public RowTarget {
     m_image = Image(size, 24);
     m_rowsToCome = size.height;
   }
-  std::span<uint8_t> Row(int) override { return m_row.Row(0); }
+  std::span<uint8_t> Row(int) override {
+    BreakOffIfStopped();
+    return m_row.Row(0);
+  }
   void Done(int y) override {
     std::ranges::copy((*m_rgb)[0], m_image.Row(y).begin());
     --m_rowsToCome;
