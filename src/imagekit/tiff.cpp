@@ -212,13 +212,30 @@ void DivideByAlpha(std::span<uint8_t> pixels) {
   }
 }
 
-// A row of 32 bits packed to 1, as 1 the pixels within half the distance to white of black.
+bool IsMirrored(uint16_t o) {
+  return o == ORIENTATION_TOPRIGHT || o == ORIENTATION_RIGHTTOP || o == ORIENTATION_BOTRIGHT ||
+         o == ORIENTATION_RIGHTBOT;
+}
+bool IsUpsideDown(uint16_t o) {
+  return o == ORIENTATION_BOTRIGHT || o == ORIENTATION_RIGHTBOT || o == ORIENTATION_BOTLEFT || o == ORIENTATION_LEFTBOT;
+}
+
+// A row of 32 bits packed to 1, as 1 the pixels within half the distance to white of black. A two-level page has two
+// colours, so each is weighed once a run.
 void PackDarkPixels(ByteSpan colors, std::span<uint8_t> packed) {
   constexpr int kDark = 3 * 128 * 128;
   std::ranges::fill(packed, 0);
-  for (size_t x = 0; x < colors.size() / 4; ++x)
-    if (SquaredDistance(Color::At(&colors[4 * x]), kBlack) <= kDark)
-      packed[x / 8] |= static_cast<uint8_t>(0x80 >> x % 8);
+  uint32_t weighed = 0;
+  bool dark = false;
+  for (size_t x = 0; x < colors.size() / 4; ++x) {
+    uint32_t color;
+    std::memcpy(&color, &colors[4 * x], sizeof color);
+    if (x == 0 || color != weighed) {
+      weighed = color;
+      dark = SquaredDistance(Color::At(&colors[4 * x]), kBlack) <= kDark;
+    }
+    if (dark) packed[x / 8] |= static_cast<uint8_t>(0x80 >> x % 8);
+  }
 }
 
 // The pixels of a page as the library converts them, in the order in which they are stored: a band of strips or tiles
@@ -284,16 +301,8 @@ class ColorRows {
 
   uint64_t RowBytes() const { return uint64_t{m_state.width} * 4; }
 
-  bool IsMirrored() const {
-    const uint16_t o = m_state.orientation;
-    return o == ORIENTATION_TOPRIGHT || o == ORIENTATION_RIGHTTOP || o == ORIENTATION_BOTRIGHT ||
-           o == ORIENTATION_RIGHTBOT;
-  }
-  bool IsUpsideDown() const {
-    const uint16_t o = m_state.orientation;
-    return o == ORIENTATION_BOTRIGHT || o == ORIENTATION_RIGHTBOT || o == ORIENTATION_BOTLEFT ||
-           o == ORIENTATION_LEFTBOT;
-  }
+  bool IsMirrored() const { return imagekit::IsMirrored(m_state.orientation); }
+  bool IsUpsideDown() const { return imagekit::IsUpsideDown(m_state.orientation); }
 
   const TiffFile& m_file;
   TIFFRGBAImage m_state{};
@@ -350,6 +359,41 @@ void WritePage(const TiffFile& file, const Image& image, const ImageResolution& 
   Require(TIFFFlush(file), kCannotWrite);
 }
 
+// A two-level page of strips in black and white, a row at a time as it is stored: the library's colours would take 32
+// times the room and far longer. False for any other.
+bool ReadStoredBits(const TiffFile& file, RowTarget& target) {
+  const uint16_t photometric = file.Get<uint16_t>(TIFFTAG_PHOTOMETRIC);
+  if (TIFFIsTiled(file) || (photometric != PHOTOMETRIC_MINISWHITE && photometric != PHOTOMETRIC_MINISBLACK))
+    return false;
+  char message[1024] = "";
+  Require(TIFFRGBAImageOK(file, message));
+  const Size size = SizeOf(file);
+  Require(size.width > 0 && size.height > 0 && size.FitsIn({kLongestSide, kLongestSide}), kNoMemory);
+  const uint16_t orientation = file.Get<uint16_t>(TIFFTAG_ORIENTATION);
+  const uint8_t flip = photometric == PHOTOMETRIC_MINISWHITE ? 0 : 0xFF;  // so that dark is 1
+  const size_t rowBytes = RowBytes(size.width, 1);
+  const uint8_t lastBits = static_cast<uint8_t>(0xFF << (8 * rowBytes - size.width));
+  const Charge charge(2 * rowBytes);
+  Bytes stored(rowBytes), mirrored(rowBytes);
+  Require(static_cast<size_t>(TIFFScanlineSize64(file)) == rowBytes);
+  target.Begin(size, 1, {kWhite, kBlack});
+  for (int y = 0; y < size.height; ++y) {
+    Require(TIFFReadScanline(file, stored.data(), y) == 1);
+    for (uint8_t& byte : stored) byte ^= flip;
+    stored.back() &= lastBits;
+    if (IsMirrored(orientation)) {
+      std::ranges::fill(mirrored, 0);
+      for (int x = 0; x < size.width; ++x)
+        if (PackedValue(stored, x, 1)) mirrored[(size.width - 1 - x) / 8] |= 0x80 >> (size.width - 1 - x) % 8;
+      std::swap(stored, mirrored);
+    }
+    const int row = IsUpsideDown(orientation) ? size.height - 1 - y : y;
+    std::ranges::copy(stored, target.Row(row).begin());
+    target.Done(row);
+  }
+  return true;
+}
+
 // A two-level page goes on at 1 bit, dark as 1 and the palette white then black, so that what holds it holds no more
 // than its data measured. The library gives its pixels as black or white.
 void DecodePage(ByteSource& source, int page, RowTarget& target) {
@@ -358,6 +402,7 @@ void DecodePage(ByteSource& source, int page, RowTarget& target) {
   const bool associated = HasAssociatedAlpha(file);
   const bool twoLevel =
       file.Get<uint16_t>(TIFFTAG_BITSPERSAMPLE) == 1 && file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL) == 1;
+  if (twoLevel && ReadStoredBits(file, target)) return;
   KeepStoredColors(file);
   ColorRows rows(file);
   target.Begin(rows.GetSize(), twoLevel ? 1 : 32, twoLevel ? Palette{kWhite, kBlack} : Palette{});

@@ -44,6 +44,8 @@ constexpr Sample kSamples[] = {
     {"a.tif", "-alpha off -type Palette", 9, 8},
     {"a.tif", "-alpha off -monochrome -compress Group4", 17, 1},
     {"a.tif", "-alpha off -monochrome -depth 1 -orient BottomRight", 17, 1},
+    {"a.tif", "-alpha off -monochrome -depth 1 -compress LZW -define tiff:tile-geometry=64x64", 17, 1},
+    {"a.tif", "-alpha off -monochrome -define tiff:photometric=min-is-black -compress Fax", 17, 1},
     {"a.tga", "-type TrueColorAlpha -compress RLE", 10, 32},
     {"a.tga", "-alpha off -type TrueColor -orient TopLeft", 10, 32},
     {"a.tga", "-alpha off -type Palette -compress RLE", 11, 8},
