@@ -32,7 +32,8 @@ struct Taps {
 // from the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit.
 class ReducingRows final : public RowTarget {
  public:
-  explicit ReducingRows(Size size) : m_size(size) {}
+  // A reader whose whole picture is held at less than its rows' depth names that depth, at which the picture is sized.
+  explicit ReducingRows(Size size, int heldDepth = 32) : m_size(size), m_heldDepth(heldDepth) {}
 
   void Begin(Size size, int depth, Palette palette) override;
   std::span<uint8_t> Row(int y) override;
@@ -43,6 +44,7 @@ class ReducingRows final : public RowTarget {
 
  private:
   Size m_size;
+  int m_heldDepth;
   int m_height = 0;
   Image m_row;
   std::optional<RgbRows> m_rgb;

@@ -239,9 +239,9 @@ void PackDarkPixels(ByteSpan colors, std::span<uint8_t> packed) {
 }
 
 // The pixels of a page as the library converts them, in the order in which they are stored: a band of strips or tiles
-// at a time, or, where one strip alone would make too large a band, one row at a time through the library's own
-// conversion of a row. The library turns a band upright only within itself, so turning the page is left to the reader
-// of the rows.
+// at a time, an eighth of what a reduced load may hold (8 MiB), or, where one strip alone would make too large a band,
+// one row at a time through the library's own conversion of a row. The library turns a band upright only within itself,
+// so turning the page is left to the reader of the rows.
 class ColorRows {
  public:
   explicit ColorRows(const TiffFile& file) : m_file(file) {
@@ -254,8 +254,9 @@ class ColorRows {
     const uint32_t unit = std::clamp<uint32_t>(file.Get<uint32_t>(tiled ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP), 1,
                                                GetSize().height);
     const uint64_t unitBytes = uint64_t{unit} * RowBytes();
-    m_byRow = unitBytes > kBandBytes && !tiled && m_state.isContig && m_state.photometric != PHOTOMETRIC_YCBCR;
-    const uint64_t bandRows = m_byRow ? 1 : unit * std::max<uint64_t>(1, kBandBytes / unitBytes);
+    const uint64_t bandBytes = ReducedLoadLimit() / 8;
+    m_byRow = unitBytes > bandBytes && !tiled && m_state.isContig && m_state.photometric != PHOTOMETRIC_YCBCR;
+    const uint64_t bandRows = m_byRow ? 1 : unit * std::max<uint64_t>(1, bandBytes / unitBytes);
     m_bandHeight = static_cast<int>(std::min<uint64_t>(bandRows, GetSize().height));
     m_charge = Charge(m_bandHeight * RowBytes() + (m_byRow ? TIFFScanlineSize64(file) : 0));
   }
@@ -297,8 +298,6 @@ class ColorRows {
   int PictureRow(int stored) const { return IsUpsideDown() ? GetSize().height - 1 - stored : stored; }
 
  private:
-  static constexpr uint64_t kBandBytes = 8 << 20;
-
   uint64_t RowBytes() const { return uint64_t{m_state.width} * 4; }
 
   bool IsMirrored() const { return imagekit::IsMirrored(m_state.orientation); }

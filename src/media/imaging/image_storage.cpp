@@ -41,8 +41,9 @@ bool DecodeRows(FileType type, ByteSource& source, int page, RowTarget& target) 
   }
 }
 
+// A TIFF's colours come at 32 bits and are kept at 24.
 std::optional<Image> ReadReduced(FileType type, ByteSource& source, int page, Size size) {
-  ReducingRows reduced(size);
+  ReducingRows reduced(size, type == FileType::kTIFF ? 24 : 32);
   if (!DecodeRows(type, source, page, reduced)) return std::nullopt;
   return std::move(reduced).Take();
 }

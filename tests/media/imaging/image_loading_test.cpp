@@ -135,16 +135,18 @@ TEST(Load, KeepsATwoLevelPictureAtOneBitAllTheWay) {
   }
 }
 
-// A TIFF's colours come at 32 bits, a band of at most 8 MiB at a time, and it is made at 24 from them: 14.5 MB here
-// with the band, where the whole at 32 bits and its copy at 24 took 34 MB.
+// A TIFF's colours come at 32 bits, a band at a time, and it is made at 24 from them: 14.5 MB here and a band of
+// 0.4 MiB, where the whole at 32 bits and its copy at 24 took 34 MB. Its thumbnail sizes it at 24 bits too.
 TEST(Load, KeepsATiffAtTwentyFourBitsAllTheWay) {
   const Image picture = TestPicture({2200, 2200});
   const Bytes file = WriteTIFF(picture);
-  const LowerLimit limit(24 << 20);
+  const LowerLimit limit(16 << 20);
   CISImageEx image;
   ASSERT_EQ(image.LoadMemory(file), kOk);
   EXPECT_EQ(image.BitsPerPixel(), 24);
   EXPECT_TRUE(image.GetImage() == picture);
+  ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
 }
 
 TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
