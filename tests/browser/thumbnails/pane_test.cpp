@@ -6,6 +6,7 @@
 #include "standins/samples/machine/machine_files.h"
 #include "tests/browser/thumbnails/pane_support.h"
 #include "tests/support/memory.h"
+#include "tests/support/pictures/fax_page.h"
 #include "tests/support/pictures/unfilled.h"
 #include "tests/support/waiting.h"
 
@@ -78,14 +79,16 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
 }
 
 // One folder of every kind of file that declares a picture of 300 MB and more in a few bytes, beside heavy lawful
-// pictures: each of those would cost well over 100 MiB whole, and the page of 3800 x 28 at 1000 x 1 dots per inch
-// 319 MB made square at full size. Every item settles soon and the host's memory rises little over the visit. None of
-// the first four is read, so each keeps the Loading picture; the pane shows no PNG files. The worker goes in the
-// pane's order, so the lawful pictures, which come last, show when the others are settled.
+// pictures: each of those would cost well over 100 MiB whole, the page of 3800 x 28 at 1000 x 1 dots per inch
+// 319 MB made square at full size, and the fax page of 16,000 x 16,000 in a few KB 1 GB at 32 bits. Every item settles
+// soon and the host's memory rises little over the visit. None of the unfilled ones is read, so each keeps the Loading
+// picture; the pane shows no PNG files.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
+  folder.Write("Heavy\\shared.tif", TiffStripsSharingOneStream({9000, 9000}));
+  folder.Write("Heavy\\fax.tif", FaxPage(16000));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
   constexpr int kLargeSide = 6000;
   for (const char* name : {"Heavy\\upright.tif", "Heavy\\upright.bmp"}) {
@@ -106,8 +109,8 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   heavy.back() = "Heavy";
 
   const ui::ListView pane = Pane();
-  const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "strip.tif"};
-  const ui::Texts lawful{"upright.bmp", "upright.tif", "wide.tif", "zz.jpg"};
+  const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "shared.tif", "strip.tif"};
+  const ui::Texts lawful{"fax.tif", "upright.bmp", "upright.tif", "wide.tif", "zz.jpg"};
   const auto settled = [&] {
     return pane.Names().size() == unfilled.size() + lawful.size() &&
            std::ranges::all_of(lawful, [&](const std::string& name) {
@@ -123,6 +126,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   EXPECT_LE(growth, 96) << "MiB";
   ui::Texts names = unfilled;
   names.insert(names.end(), lawful.begin(), lawful.end());
+  std::ranges::sort(names);
   ASSERT_EQ(pane.Names(), names);
   for (const std::string& name : unfilled) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
   for (const char* name : {"upright.bmp", "upright.tif"}) AwaitTestPicture(name);
@@ -134,6 +138,12 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   for (int y = 0; y < 75; ++y) std::copy_n(page.Pixel(45, y), 30, column.Pixel(0, y));
   EXPECT_TRUE(ShowsTestPicture(column, 24));
   EXPECT_EQ(imagekit::Color::At(page.Pixel(44, 37)), imagekit::kWhite);
+  // The fax page of 16,000 x 16,000, upright: its black quarter at the top left of a square of 75 in the middle.
+  const imagekit::Image fax = ToImage(PictureOf(pane, pane.IndexOf("fax.tif")));
+  EXPECT_LT(fax.Pixel(20, 10)[1], 16);
+  EXPECT_GT(fax.Pixel(70, 10)[1], 239);
+  EXPECT_GT(fax.Pixel(20, 60)[1], 239);
+  EXPECT_LT(fax.Pixel(70, 60)[1], 239);
   ui::Screenshot("heavy_pictures", Browser());
 }
 

@@ -3,6 +3,7 @@
 #include "imagekit/jpeg.h"
 #include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
+#include "tests/support/pictures/fax_page.h"
 #include "tests/support/pictures/pictures.h"
 
 using namespace imagekit;
@@ -274,24 +275,10 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
       ReadBytes(WriteWithMagick(folder, TestPicture({40, 801}, 32), "PNG32:a.png", "-interlace PNG")), false);
 }
 
-// A Group 4 page from ImageMagick: a black top left quarter and black strokes across the bottom right one, on white.
-Bytes FaxPage(const ScratchFolder& folder, int side) {
-  const int half = side / 2;
-  std::string draw = "rectangle 0,0 " + std::to_string(half - 1) + "," + std::to_string(half - 1);
-  for (int y = half; y < side; y += 64)
-    draw += " rectangle " + std::to_string(half) + "," + std::to_string(y) + " " + std::to_string(side - 1) + "," +
-            std::to_string(y + 15);
-  const std::string size = std::to_string(side) + "x" + std::to_string(side);
-  folder.Run("convert -size " + size + " xc:white -fill black -draw '" + draw + "' -monochrome -compress Group4 " +
-             "-define tiff:rows-per-strip=" + std::to_string(side) + " fax.tif");
-  return ReadBytes(folder / "fax.tif");
-}
-
 // A page of 16,000 x 16,000 in 5 KB takes 32 MB at 1 bit and 1 GB at the 32 bits of the library's colours. This one
 // takes 2 MB and 64 MB.
 TEST(LoadReduced, GivesATwoLevelPageItsThumbnailAtWhatItsDataCanFill) {
-  const ScratchFolder folder;
-  const Bytes file = FaxPage(folder, 4000);
+  const Bytes file = FaxPage(4000);
   const LowerLimit limit(16 << 20);
   CISImageEx image;
   ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
