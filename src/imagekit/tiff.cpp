@@ -51,6 +51,7 @@ class TiffFile {
   TiffFile(const TiffFile&) = delete;
 
   operator TIFF*() const { return m_tiff.get(); }
+  ByteSource& Source() const { return m_source; }
 
   template <class T>
   T Get(uint32_t tag) const {
@@ -238,13 +239,101 @@ void PackDarkPixels(ByteSpan colors, std::span<uint8_t> packed) {
   }
 }
 
+// The coefficients that libjpeg keeps of a strip or tile of JPEG data until its last scan, when it is progressive, as
+// the library's own check counts them (which it leaves off): every block of every component, to whole units.
+uint64_t ProgressiveCoefficients(ByteSource& source, uint64_t offset, uint64_t bytes) {
+  constexpr int kMarkersLooked = 64;
+  const auto read = [&](uint64_t at, size_t count) {
+    Bytes out(count);
+    return at + count <= bytes && source.ReadAt(offset + at, out) ? out : Bytes();
+  };
+  const Bytes start = read(0, 2);
+  if (start.size() != 2 || start[0] != 0xFF || start[1] != 0xD8) return 0;
+  uint64_t at = 2;
+  for (int i = 0; i < kMarkersLooked; ++i) {
+    const Bytes marker = read(at, 4);
+    if (marker.empty() || marker[0] != 0xFF) return 0;
+    const uint8_t code = marker[1];
+    const size_t length = marker[2] << 8 | marker[3];
+    const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    if (code == 0xDA || (frame && code != 0xC2 && code != 0xC6 && code != 0xCA && code != 0xCE)) return 0;
+    if (!frame) {
+      at += 2 + length;
+      continue;
+    }
+    const Bytes header = read(at + 4, std::max<size_t>(length, 2) - 2);
+    ByteReader reader(header);
+    reader.Skip(1);
+    const uint32_t height = reader.Big<uint16_t>(), width = reader.Big<uint16_t>(), count = reader.Byte();
+    std::vector<std::pair<uint32_t, uint32_t>> sampling;
+    for (uint32_t c = 0; c < count && reader.Ok(); ++c) {
+      reader.Skip(1);
+      const uint8_t factors = reader.Byte();
+      reader.Skip(1);
+      sampling.emplace_back(std::max(factors >> 4, 1), std::max(factors & 15, 1));
+    }
+    if (!reader.Ok()) return 0;
+    uint32_t most[2] = {1, 1};
+    for (const auto& [h, v] : sampling) most[0] = std::max(most[0], h), most[1] = std::max(most[1], v);
+    uint64_t blocks = 0;
+    for (const auto& [h, v] : sampling) {
+      const uint64_t across = (uint64_t{width} * h + 8 * most[0] - 1) / (8 * most[0]);
+      const uint64_t down = (uint64_t{height} * v + 8 * most[1] - 1) / (8 * most[1]);
+      blocks += (across + h - 1) / h * h * ((down + v - 1) / v * v);
+    }
+    return blocks * 64 * sizeof(int16_t);
+  }
+  return 0;
+}
+
+// Charges what libjpeg keeps of the largest progressive strip or tile of a page, each looked at once, before the
+// library decodes it.
+class JpegCoefficients {
+ public:
+  explicit JpegCoefficients(const TiffFile& file)
+      : m_file(file), m_jpeg(file.Get<uint16_t>(TIFFTAG_COMPRESSION) == COMPRESSION_JPEG) {
+    if (m_jpeg) m_looked.resize(TIFFIsTiled(file) ? TIFFNumberOfTiles(file) : TIFFNumberOfStrips(file));
+  }
+
+  // The rows of a band, in every plane.
+  void Before(uint32_t first, uint32_t count) {
+    if (!m_jpeg) return;
+    const bool tiled = TIFFIsTiled(m_file);
+    const uint32_t width = m_file.Get<uint32_t>(TIFFTAG_IMAGEWIDTH);
+    const uint32_t across = tiled ? std::max(m_file.Get<uint32_t>(TIFFTAG_TILEWIDTH), 1u) : width;
+    const uint32_t down = std::max(m_file.Get<uint32_t>(tiled ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP), 1u);
+    const bool separate = m_file.Get<uint16_t>(TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
+    const uint16_t planes = separate ? m_file.Get<uint16_t>(TIFFTAG_SAMPLESPERPIXEL) : 1;
+    for (uint16_t plane = 0; plane < planes; ++plane)
+      for (uint64_t y = first / down * down; y < uint64_t{first} + count; y += down)
+        for (uint64_t x = 0; x < width; x += across) {
+          const uint32_t row = static_cast<uint32_t>(y), column = static_cast<uint32_t>(x);
+          Look(tiled ? TIFFComputeTile(m_file, column, row, 0, plane) : TIFFComputeStrip(m_file, row, plane));
+        }
+  }
+
+ private:
+  void Look(uint32_t strile) {
+    if (strile >= m_looked.size() || m_looked[strile]) return;
+    m_looked[strile] = true;
+    const uint64_t offset = TIFFGetStrileOffset(m_file, strile), bytes = TIFFGetStrileByteCount(m_file, strile);
+    const uint64_t held = ProgressiveCoefficients(m_file.Source(), offset, bytes);
+    if (held > m_charge.Bytes()) m_charge.Resize(held);
+  }
+
+  const TiffFile& m_file;
+  bool m_jpeg;
+  std::vector<bool> m_looked;
+  Charge m_charge;
+};
+
 // The pixels of a page as the library converts them, in the order in which they are stored: a band of strips or tiles
 // at a time, an eighth of what a reduced load may hold (8 MiB), or, where one strip alone would make too large a band,
 // one row at a time through the library's own conversion of a row. The library turns a band upright only within itself,
 // so turning the page is left to the reader of the rows.
 class ColorRows {
  public:
-  explicit ColorRows(const TiffFile& file) : m_file(file) {
+  explicit ColorRows(const TiffFile& file) : m_file(file), m_coefficients(file) {
     char message[1024] = "";
     Require(TIFFRGBAImageOK(file, message) && TIFFRGBAImageBegin(&m_state, file, true, message));
     m_begun = true;
@@ -271,6 +360,7 @@ class ColorRows {
   // Gives the number of rows read.
   int ReadBand(int first) {
     const int count = std::min(m_bandHeight, GetSize().height - first);
+    m_coefficients.Before(first, count);
     m_band.resize(size_t{m_state.width} * count);
     if (m_byRow) {
       m_stored.resize(static_cast<size_t>(TIFFScanlineSize(m_file)));
@@ -304,6 +394,7 @@ class ColorRows {
   bool IsUpsideDown() const { return imagekit::IsUpsideDown(m_state.orientation); }
 
   const TiffFile& m_file;
+  JpegCoefficients m_coefficients;
   TIFFRGBAImage m_state{};
   bool m_begun = false;
   bool m_byRow = false;

@@ -1,4 +1,5 @@
 // A reader makes no picture that the data of its file cannot fill, and refuses none that other readers show.
+#include "imagekit/budget.h"
 #include "imagekit/formats.h"
 #include "imagekit/jpeg.h"
 #include "tests/support/pictures/pictures.h"
@@ -56,6 +57,29 @@ TEST(Backing, StripsThatShareTheirBytesAreReadWhileTheBytesCanHoldThem) {
   EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, "shared.tif")));
   EXPECT_EQ(Color::At(image.Pixel(0, 99)), kBlack);
   EXPECT_EQ(Color::At(image.Pixel(8, 99)), kWhite);
+}
+
+// libjpeg keeps every coefficient of a progressive strip until its last scan, 2 MiB here, which its own memory does
+// not show: the load is charged for them.
+TEST(Backing, AProgressiveJpegStripIsChargedForTheCoefficientsThatLibjpegKeeps) {
+  constexpr Size kSize{1024, 1024};
+  const ScratchFolder folder;
+  const auto peak = [&](const char* options) {
+    const Bytes jpeg = ReadBytes(WriteWithMagick(folder, TestPicture(kSize), "a.jpg", options));
+    const Bytes file = TiffOfJpegStrip(kSize, jpeg);
+    MemorySource source(file);
+    Image image;
+    uint64_t held = 0;
+    {
+      const LoadBudget budget(LargestBlock());
+      EXPECT_EQ(Attempt([&] { image = ReadTIFF(source); }), kOk);
+      held = budget.Peak();
+    }
+    EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, "a.jpg"), 2));
+    return held;
+  };
+  const uint64_t baseline = peak("-colorspace Gray"), progressive = peak("-colorspace Gray -interlace Plane");
+  EXPECT_GE(progressive, baseline + 128 * 128 * 128);
 }
 
 // Each is packed as densely as its coding allows: flat, in one strip or band where the format has them.
