@@ -117,12 +117,14 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
              return ImageIndexOf(pane, pane.IndexOf(name)) >= kFirstOwnImage;
            });
   };
+  // The 32-bit build runs here under emulation, where the fax page alone takes some 20 s.
+  const auto soon = std::chrono::seconds(sizeof(void*) == 8 ? 10 : 120);
   bool settledSoon = false;
   const double growth = PeakMemoryGrowth([&] {
     Tree().Select(heavy);
-    settledSoon = WaitUntil(settled, std::chrono::seconds(10));
+    settledSoon = WaitUntil(settled, soon);
   });
-  EXPECT_TRUE(settledSoon) << "not every picture came within 10 s";
+  EXPECT_TRUE(settledSoon) << "not every picture came within " << soon.count() << " s";
   EXPECT_LE(growth, 96) << "MiB";
   ui::Texts names = unfilled;
   names.insert(names.end(), lawful.begin(), lawful.end());
