@@ -150,6 +150,17 @@ TEST(Load, KeepsATiffAtTwentyFourBitsAllTheWay) {
   EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
 }
 
+// At 200 x 100 dots per inch, a page of 2000 x 1000 is 6 MB at 24 bits and 12 MB made square: it is stretched as its
+// rows come, so that it never lies whole at both sizes.
+TEST(Load, MakesATiffPageSquareAsItsRowsCome) {
+  const Bytes file = WriteTIFF(TestPicture({2000, 1000}), {200, 100, ResolutionUnit::kInch});
+  const LowerLimit limit(14 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadMemory(file), kOk);
+  EXPECT_EQ(image.GetImage().GetSize(), (Size{2000, 2000}));
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+}
+
 TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
   const Bytes file = WriteJPEG(TestPicture({1921, 1081}));
   for (const auto& [box, decoded] :
