@@ -50,15 +50,16 @@ class Browsing : public testing::Test {
 };
 
 TEST_F(Browsing, FillsAndSorts) {
-  const ScratchFolder some, many;
+  const ScratchFolder none, some, many;
   WriteTaggedMessages(some, 5000);
   WriteTaggedMessages(many, 20000);
   // By turns, since each costs a few calls to Wine's server for every file, whose answers slow down with the machine.
   // The bare reading's own growth shows how far the machine is from linear.
   const auto [floor, floorMany] = bench::BestOfEach(
       3, [&] { ReadEachFile(some); }, [&] { ReadEachFile(many); });
+  // Each listing begins from an empty list, since emptying the rows of the one before is work of its own.
   const auto [filling, fillingMany] = bench::BestOfEach(
-      5, [&] { Fill(some); }, [&] { Fill(many); });
+      5, [&] { Fill(some); }, [&] { Fill(many); }, [&] { Fill(none); });
   ASSERT_EQ(list.GetItemCount(), 20000);
   Fill(some);
   ASSERT_EQ(list.GetItemText(0, 6), "Story 0");

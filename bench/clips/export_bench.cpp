@@ -8,8 +8,10 @@
 #include "media/clips/clip_export.h"
 #include "media/clips/clip_player.h"
 #include "media/clips/frame_file.h"
+#include "media/tags/file_tags.h"
 #include "resources/resource.h"
 #include "tests/support/operator/module_test.h"
+#include "tests/support/operator/module_threads.h"
 
 namespace {
 
@@ -110,13 +112,14 @@ class Export : public ModuleTest {
     ui::AnswerFileDialog(folder / name);
     ui::WaitUntilClosed(question);
     const HWND progress = ui::WaitForWindow("AVI Export Progress");
-    ProbeTheHostUntilClosed(progress);
+    ProbeTheHostUntil([progress] { return !IsWindow(progress); });
     return timer.Seconds();
   }
 
   // Every 50 ms, as a host's timer would ask.
-  void ProbeTheHostUntilClosed(HWND window) {
-    while (IsWindow(window)) {
+  void ProbeTheHostUntil(const std::function<bool()>& done) {
+    for (const bench::Timer timer; !done();) {
+      ASSERT_LT(timer.Seconds(), 300) << "waited in vain";
       const bench::Timer answer;
       host.Run([] {});
       m_longestWait = std::max(m_longestWait, answer.Seconds());
@@ -156,6 +159,40 @@ TEST_F(Export, Of300FramesWithTheirMatteAsTargaFiles) {
   bench::ReportRatio("The same against a floor under Wine", times.ours, "a grab and a bare write of each", times.floor,
                      kFloorLimit);
   bench::ReportAmount("Longest wait of the host with the matte", m_longestWait * 1000, "ms", 100);
+}
+
+// The list shows 20,000 messages beside the files that the export writes, and follows each file; the burst of notices
+// has it describe the whole folder again, which only the interface's share of may hold the host. One message can be
+// changed through a second link, of which the watch hears nothing, so that its new size shows that listing.
+TEST_F(Export, Of300FramesIntoAShownFolderOf20000Messages) {
+  constexpr int kMessages = 20'000, kSizeColumn = 1;
+  WriteMessageInfoTag(WriteMessage("model.tms"), {"news", "Story"});
+  folder.Run(
+      Format("mkdir Outside; seq 0 %d | awk '{printf \"%%08d.tms\\n\", $1}' |"
+             "xargs -n 500 sh -c 'tee \"$@\" < model.tms > /dev/null' sh; rm model.tms; ln 00000099.tms Outside",
+             kMessages - 1));
+  OpenBrowser();
+  ui::Await("the rows",
+            [&, list = List()] { return host.Run([&] { return ListView_GetItemCount(list); }) == kMessages + 2; });
+  List().Choose({"run.avi"}, "Preview...");
+  const HWND dialog = ui::WaitForWindow("Clip Preview");
+  const std::string before = List().Row("00000099.tms")[kSizeColumn];
+  folder.Run("head -c 5000 /dev/zero >> Outside/00000099.tms");
+  const std::set<DWORD> threads = ui::ModuleThreads();
+
+  const double seconds = ExportOnce(dialog, "take");
+  ProbeTheHostUntil([&] {
+    return RowsOf("take") == kFrames && List().Row("00000099.tms")[kSizeColumn] != before &&
+           std::ranges::includes(threads, ui::ModuleThreads());
+  });
+  // What the last listing found is shown a slice at a time after its worker has ended.
+  const bench::Timer afterwards;
+  ProbeTheHostUntil([&] { return afterwards.Seconds() > 1; });
+  ui::Click(dialog, IDCANCEL);
+  EXPECT_EQ(folder.Run("ls take*.tga | wc -l"), Format("%d\n", kFrames));
+
+  bench::ReportAmount("Export 300 frames into a shown folder of 20,000 messages", seconds, "s", 0);
+  bench::ReportAmount("Longest wait of the host meanwhile and until listed", m_longestWait * 1000, "ms", 100);
 }
 
 }  // namespace

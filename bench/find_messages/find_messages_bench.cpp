@@ -39,8 +39,6 @@ TEST(FindMessages, TenThousandIn500Folders) {
   FindDialogDriver find(folder.Path());
   find.Run([&] {
     find.dialog.Show();
-    bench::ReportAmount("Find messages: emptying the list", bench::BestOf(1, [&] { find.List().DeleteAllItems(); }),
-                        "s", 0);
     // Best of three by turns. Each empties the list first, as Go does.
     const auto [seconds, bare] = bench::BestOfEach(
         3, [&] { find.Press(IDC_FIND_GO); },
@@ -53,7 +51,8 @@ TEST(FindMessages, TenThousandIn500Folders) {
     EXPECT_EQ(find.List().GetItemCount(), 10'000);
     bench::ReportRatio("Find 10,000 messages in 500 folders", seconds, "a bare walk and unpainted rows", bare, 1.5);
 
-    find.List().DeleteAllItems();
+    const double emptying = bench::BestOf(1, [&] { find.List().DeleteAllItems(); });
+    bench::ReportAmount("Find messages: emptying the list of 10,000", 1000 * emptying, "ms", 0);
     bench::ReportAmount("Find messages: Stop answers in", 1000 * SecondsToStop(find, seconds / 4), "ms", 100);
     EXPECT_LT(find.List().GetItemCount(), 10'000);
   });

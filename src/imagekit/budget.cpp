@@ -95,16 +95,19 @@ void Uncharge(const std::shared_ptr<LoadAccount>& account, uint64_t less) noexce
 
 size_t ReducedLoadLimit() noexcept { return LargestBlock() / 5; }
 
-LoadBudget::LoadBudget(size_t limit) {
-  Pool& pool = ThePool();
-  std::unique_lock lock(pool.mutex);
-  if (t_stop && !t_innermost) {
-    for (; pool.turnTaken; pool.turnFreed.wait_for(lock, kStopPoll)) Require(!Stopped(), kCancelled);
-    pool.turnTaken = m_turn = true;
-  }
-  m_account = std::make_shared<LoadAccount>();
+// The account is made first, so that nothing can fail once the turn is taken.
+LoadBudget::LoadBudget(size_t limit) : m_account(std::make_shared<LoadAccount>()) {
   m_account->outer = t_innermost ? *t_innermost : nullptr;
   m_account->limit = limit;
+  if (t_stop && !t_innermost) {
+    Pool& pool = ThePool();
+    std::unique_lock lock(pool.mutex);
+    for (;; pool.turnFreed.wait_for(lock, kStopPoll)) {
+      Require(!Stopped(), kCancelled);
+      if (!pool.turnTaken) break;
+    }
+    pool.turnTaken = m_turn = true;
+  }
   m_outerSlot = std::exchange(t_innermost, &m_account);
 }
 
@@ -162,6 +165,7 @@ bool Charge::TryResize(uint64_t bytes) noexcept {
     return true;
   }
   if (m_account) {
+    if (LoadStopped()) return false;
     const std::lock_guard lock(ThePool().mutex);
     if (Add(*m_account, bytes - m_bytes) != kOk) return false;
   } else if (ChargeHere(bytes, m_account) != kOk) {

@@ -78,6 +78,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   void OnLocksDue();
   void OnBurstOver();
   void OnQuiet();
+  void OnStillBusy();
   // Unlike FindItemByName, -1 for a namesake in another folder.
   int FindItemByPath(const std::string& path) const;
   void RefreshFile(const std::string& path);
@@ -134,6 +135,7 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   CTimer m_lockTimer{*this, 1002, &CQuorvaneView::OnLocksDue};
   CTimer m_burstTimer{*this, 1003, &CQuorvaneView::OnBurstOver};
   CTimer m_quietTimer{*this, 1004, &CQuorvaneView::OnQuiet};
+  CTimer m_busyTimer{*this, 1005, &CQuorvaneView::OnStillBusy};
   int m_noticesSinceListing = 0;
 
   // A change is either a record to show or, without one, a path whose row goes.
@@ -145,5 +147,6 @@ class CQuorvaneView final : public CRecordListView<FileListItem>, public IListSe
   std::deque<RefillChange> m_refillChanges;
   std::set<std::string> m_touchedDuringRefill;  // by notices, which the listing may predate
   bool m_refilling = false;                     // from the listing's start to the last change shown
+  bool m_listAgain = false;                     // once the listing that runs is shown
   unsigned m_refillNumber = 0;
 };

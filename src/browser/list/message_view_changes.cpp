@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT kRefillDelay = 250, kLockPeriod = 250, kBurstPeriod = 200, kQuietPeriod = 500;
+constexpr UINT kRefillDelay = 250, kLockPeriod = 250, kBurstPeriod = 200, kQuietPeriod = 500, kBusyPeriod = 2000;
 constexpr int kLongBurst = 100;
 
 // The shell calls archives folders too. It is slow, and is not asked about messages and images.
@@ -48,6 +48,7 @@ void CQuorvaneView::StopWatching() {
   CancelRefill();
   EndBurst();
   m_quietTimer.Stop();
+  m_busyTimer.Stop();
   m_noticesSinceListing = 0;
   m_lockedFiles.clear();
   m_pendingNewFolder.clear();
@@ -102,6 +103,17 @@ void CQuorvaneView::OnQuiet() {
   m_quietTimer.Stop();
   if (m_noticesSinceListing >= kLongBurst && !m_refillScheduled) StartRefill();
   m_noticesSinceListing = 0;
+}
+
+// A listing that runs would be overtaken again and again in a folder that stays busy, so the next one waits for it.
+void CQuorvaneView::OnStillBusy() {
+  m_busyTimer.Stop();
+  if (m_refillScheduled) return;
+  if (m_refilling) {
+    m_listAgain = true;
+  } else {
+    StartRefill();
+  }
 }
 
 int CQuorvaneView::FindItemByPath(const std::string& path) const {
@@ -199,10 +211,12 @@ void CQuorvaneView::NoteTouched(const std::string& path) {
 }
 
 // Under Wine a long burst may lack a notice, without the answer that says that changes were lost: of 300 files that
-// were deleted at once, one kept its row. So once a long burst is over, the folder is listed again.
+// were deleted at once, one kept its row. So once a long burst is over, the folder is listed again, and in a folder
+// that stays busy two seconds after the burst became long, quiet or not.
 void CQuorvaneView::NoteNotice() {
   ++m_noticesSinceListing;
   m_quietTimer.Start(kQuietPeriod);
+  if (m_noticesSinceListing >= kLongBurst && !m_busyTimer.IsRunning() && !m_listAgain) m_busyTimer.Start(kBusyPeriod);
 }
 
 // Changes are lost in bursts, and one listing serves for all of a burst that has come by then.

@@ -1,6 +1,7 @@
 // After lost changes, and after a long burst of notices, the whole folder is described again on a worker, as the
 // thumbnails are made, and the rows that differ are then brought in step a slice at a time. The list stays in use
-// meanwhile and goes on following notices; a newer loss overtakes the listing, and its result is dropped.
+// meanwhile and goes on following notices; a newer loss, or the end of a newer burst, overtakes the listing, and its
+// result is dropped.
 #include <chrono>
 #include <unordered_map>
 
@@ -35,6 +36,7 @@ void CQuorvaneView::StartRefill() {
   CancelRefill();
   m_refilling = true;
   m_noticesSinceListing = 0;
+  m_busyTimer.Stop();
   m_folderListing = std::make_unique<BackgroundJob<std::vector<FileListItem>>>(
       Handle(), WM_FOLDER_DESCRIBED,
       [folder = m_folder, readTags = g_options.ShowExtraInfo](const std::atomic<bool>& stop) {
@@ -50,7 +52,7 @@ void CQuorvaneView::CancelRefill() {
   m_folderListing.reset();
   m_refillChanges.clear();
   m_touchedDuringRefill.clear();
-  m_refilling = false;
+  m_refilling = m_listAgain = false;
   ++m_refillNumber;
 }
 
@@ -108,4 +110,5 @@ void CQuorvaneView::FinishRefill() {
   m_refilling = false;
   Frame().GetLeftView().ListBranchAgain(m_folder);
   Post(WM_EDIT_NEW_FOLDER);
+  if (std::exchange(m_listAgain, false)) StartRefill();
 }

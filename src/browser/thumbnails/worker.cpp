@@ -1,5 +1,6 @@
 #include "browser/thumbnails/worker.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "framework/file.h"
 #include "framework/mailbox.h"
 #include "framework/path.h"
+#include "imagekit/budget.h"
 #include "resources/messages.h"
 #include "resources/names.h"
 
@@ -41,6 +43,7 @@ struct ThumbnailWorker::Shared {
   std::mutex mutex;
   CEvent changed{CEvent::Mode::kAutoReset};
   bool stopped = false;
+  std::atomic<bool> loadsStopped = false;  // breaks off the picture being decoded
   std::deque<ThumbnailJob> jobs;
   Mailbox<Delivery> results;
 };
@@ -50,7 +53,9 @@ class ThumbnailWorker::Routine {
   Routine(std::shared_ptr<Shared> shared, Parameters parameters)
       : m_shared(std::move(shared)), m_parameters(std::move(parameters)) {}
 
+  // Its pictures take turns with those of the former worker, which breaks off its own once it is stopped.
   void operator()() {
+    const imagekit::BackgroundLoads loads(m_shared->loadsStopped);
     WaitForThread(m_parameters.cacheWriter, kPatienceWithWriter);
     GuardQuietly([this] { TakeFromCache(); });
     QueueRemainingJobs();
@@ -136,6 +141,7 @@ ThumbnailWorker::ThumbnailWorker(Parameters parameters) : m_shared(std::make_sha
 // The box is closed first, so that nothing is posted to a pane that no longer listens.
 ThumbnailWorker::~ThumbnailWorker() {
   m_shared->results.Close();
+  m_shared->loadsStopped = true;
   const auto lock = m_shared->Lock();
   m_shared->stopped = true;
   m_shared->changed.Set();

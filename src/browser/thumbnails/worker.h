@@ -40,7 +40,8 @@ class ThumbnailWorker {
 
   explicit ThumbnailWorker(Parameters parameters);
   ThumbnailWorker(const ThumbnailWorker&) = delete;
-  // Does not wait: the thread finishes its file unheard, however long that takes, and posts nothing more.
+  // Does not wait: the thread breaks off the picture that it is decoding, or finishes another file unheard, and posts
+  // nothing more.
   ~ThumbnailWorker();
 
   const SharedThread& Thread() const { return m_thread; }

@@ -1,6 +1,8 @@
 // List, pane and tree follow what others do to the disk.
+#include <atomic>
 #include <chrono>
 #include <random>
+#include <thread>
 
 #include "framework/file.h"
 #include "framework/path.h"
@@ -83,15 +85,39 @@ LRESULT CALLBACK DropARemoval(HWND list, UINT message, WPARAM wParam, LPARAM lPa
   return DefSubclassProc(list, message, wParam, lParam);
 }
 
-TEST_F(Following, ALongBurstEndsEqualToTheDiskThoughANoticeIsMissing) {
-  folder.Write("stays.txt");
-  OpenBrowser();
-  folder.Run("seq -f take%05g.tga 150 | xargs touch");
-  ui::Await("the new rows", [&] { return List().Names().size() == 151; });
-  const HWND list = List();
-  host.Run([&] { SetWindowSubclass(list, DropARemoval, 0, reinterpret_cast<DWORD_PTR>("\\take00077.tga")); });
-  folder.Run("rm take*.tga");
+class MissingNotice : public Following {
+ protected:
+  // 150 files go at once, and of one of them, take00077.tga, the list hears nothing. They came before the browser
+  // opened, so that no listing after a burst of their own can see them go.
+  void RemoveManyAndLoseANotice() {
+    folder.Write("stays.txt");
+    folder.Run("seq -f take%05g.tga 150 | xargs touch");
+    OpenBrowser();
+    ui::Await("the rows", [&] { return List().Names().size() == 151; });
+    const HWND list = List();
+    host.Run([&] { SetWindowSubclass(list, DropARemoval, 0, reinterpret_cast<DWORD_PTR>("\\take00077.tga")); });
+    folder.Run("rm take*.tga");
+  }
+};
+
+TEST_F(MissingNotice, ALongBurstEndsEqualToTheDisk) {
+  RemoveManyAndLoseANotice();
   List().WaitForNames({"stays.txt"});
+}
+
+// A file changes every 100 ms, so the folder is never quiet for long, until the lost file's row has gone.
+TEST_F(MissingNotice, AFolderThatStaysBusyComesEqualToTheDisk) {
+  RemoveManyAndLoseANotice();
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (int round = 0; !done; ++round, Sleep(100)) folder.Write("busy.txt", Bytes(round % 4 * 1024));
+  });
+  const bool gone =
+      WaitUntil([&] { return !Value(List().Names(), Contains("take00077.tga")); }, std::chrono::seconds(10));
+  done = true;
+  writer.join();
+  EXPECT_TRUE(gone) << "the row of a file that went, while the folder stayed busy";
+  List().WaitForNames({"busy.txt", "stays.txt"});
 }
 
 TEST_F(Following, AFileThatIsReplacedKeepsItsOneRowAndItsSelection) {

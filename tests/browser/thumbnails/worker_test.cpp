@@ -3,9 +3,11 @@
 #include "browser/thumbnails/thumbnail_items.h"
 #include "framework/file.h"
 #include "framework/window.h"
+#include "imagekit/formats.h"
 #include "resources/messages.h"
 #include "tests/browser/thumbnails/sample_cache.h"
 #include "tests/support/failing_posts.h"
+#include "tests/support/pictures/pictures.h"
 #include "tests/support/scratch.h"
 #include "tests/support/waiting.h"
 
@@ -41,6 +43,35 @@ TEST(Worker, OneThatIsStuckHoldsUpNeitherThePaneNorItsSuccessor) {
   EXPECT_EQ(results.at(0).job.modificationTime, ToUnixTime(GetFileStatus(job.path)->modified));
   EXPECT_TRUE(worker->TakeResults().made.empty());
   EXPECT_EQ(files, 1);
+}
+
+// The former worker is stopped before it decodes its picture. It breaks the picture off instead of finishing it, while
+// its successor, which waits for it, makes its own as usual.
+TEST(Worker, OneThatIsStoppedBreaksOffItsPicture) {
+  const ScratchFolder folder;
+  const ThumbnailJob job{FileKind::kImage, folder.Write("a.bmp", imagekit::WriteBMP(TestPicture({1201, 801}))), 0, 1};
+  CWnd pane;
+  pane.Create(nullptr, {.style = WS_POPUP});
+  CEvent entered, released;
+  MadeThumbnail former;
+  const auto late = [&](FileKind kind, const std::string& path) {
+    entered.Set();
+    WaitForSingleObject(released.Handle(), INFINITE);
+    return former = MakeFileThumbnails(kind, path);
+  };
+  std::optional<ThumbnailWorker> worker(std::in_place,
+                                        ThumbnailWorker::Parameters{pane.Handle(), {}, {job}, {}, {}, late});
+  ASSERT_TRUE(WaitUntil([&] { return entered.IsSet(); }));
+  const SharedThread stopped = worker->Thread();
+
+  worker.emplace(ThumbnailWorker::Parameters{pane.Handle(), {}, {job}, {}, stopped});
+  released.Set();
+  WaitForSingleObject(stopped.get(), INFINITE);
+  EXPECT_EQ(former.thumbnail, nullptr);
+  std::vector<ThumbnailResult> results;
+  ASSERT_TRUE(WaitUntil([&] { return !(results = worker->TakeResults().made).empty(); }));
+  ASSERT_NE(results.at(0).made.thumbnail, nullptr);
+  EXPECT_EQ(results.at(0).made.thumbnail->pictures.size(), 1u);
 }
 
 // Takes the results when told, as the pane does.

@@ -175,6 +175,26 @@ TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
   }
 }
 
+// An uncompressed PSD file of 768 KiB is held whole while its planes and its picture, as large each, are made: any one
+// of them fits into 2 MiB, but not all three at once.
+TEST(Load, RefusesALoadWhoseBlocksFitButNotAllAtOnceAndKeepsWhatItHeld) {
+  const ScratchFolder folder;
+  const Bytes file =
+      ReadBytes(WriteWithMagick(folder, TestPicture({512, 512}), "a.psd", "-type TrueColor -compress None"));
+  const Image kept = TestPicture({3, 2});
+  {
+    const LowerLimit limit(2 << 20);
+    CISImageEx image(kept);
+    EXPECT_EQ(image.LoadMemory(file), kNoMemory);
+    EXPECT_EQ(image.LoadReduced(file, {100, 75}), kNoMemory);
+    EXPECT_TRUE(image.GetImage() == kept);
+  }
+  const LowerLimit limit(5 << 19);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadMemory(file), kOk);
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+}
+
 TEST(Load, TiffPagesGetSquarePixels) {
   const ScratchFolder folder;
   folder.Run(
