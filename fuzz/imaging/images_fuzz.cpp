@@ -57,7 +57,7 @@ std::optional<TiffPage> FirstTiffPage(ByteSpan file) {
     const uint32_t value =
         type == 3 ? (inline16 ? Field(file, entry + 8, 2, big) : Field(file, Field(file, entry + 8, 4, big), 2, big))
                   : Field(file, entry + 8, 4, big);
-    if (tag == 256) page.width = value;
+    if (tag == 256) page.width = std::max(page.width, value);  // the library may keep either of two
     if (tag == 258) bits = value;
     if (tag == 259) page.compression = value;
     if (tag == 277) samples = value;
