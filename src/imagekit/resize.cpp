@@ -104,8 +104,8 @@ Image ResizeWithFilter(const Image& image, Size size, Kernel kernel) {
 
 void ReducingRows::Begin(Size size, int depth, Palette palette) {
   Require(depth == 1 || depth == 8 || depth == 24 || depth == 32, kBadArgument);
-  ImageBytes(size,
-             std::min(depth, m_heldDepth));  // what the whole picture may not exceed, its reduction may not either
+  // What the whole picture may not exceed, its reduction may not either.
+  ImageBytes(size, std::min(depth, m_heldDepth));
   m_row = Image({size.width, 1}, depth, std::move(palette));
   m_rgb.emplace(m_row);
   m_result = Image(m_size, 24);
