@@ -143,22 +143,40 @@ std::optional<uint64_t> BestRatio(const TiffFile& file) {
 }
 
 // The bytes of the file that some strip or tile draws on. Strips may lawfully share bytes, but what several share
-// counts once. Writers lay strips out in order, so the ranges are sorted only when they are not.
+// counts once. Writers lay strips out in order, and the library makes many of one strip that it chops, so the union is
+// taken in one pass over ranges in order, and only ranges out of order are gathered and sorted.
 uint64_t BytesDrawnOn(const TiffFile& file, uint32_t count, uint64_t fileSize) {
-  const Charge charge(uint64_t{count} * sizeof(std::pair<uint64_t, uint64_t>));
-  std::vector<std::pair<uint64_t, uint64_t>> ranges;
-  ranges.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
+  using Range = std::pair<uint64_t, uint64_t>;
+  const auto range = [&](uint32_t i) {
     const uint64_t offset = TIFFGetStrileOffset(file, i), bytes = TIFFGetStrileByteCount(file, i);
-    if (offset < fileSize && bytes > 0) ranges.emplace_back(offset, offset + std::min(bytes, fileSize - offset));
-  }
-  if (!std::ranges::is_sorted(ranges)) std::ranges::sort(ranges);
+    return offset < fileSize ? Range{offset, offset + std::min(bytes, fileSize - offset)} : Range{};
+  };
+  // Of ranges in order of their first byte.
   uint64_t held = 0, end = 0;
-  for (const auto& [first, last] : ranges) {
-    if (last <= end) continue;
-    held += last - std::max(first, end);
-    end = last;
+  const auto unite = [&](const Range& r) {
+    if (r.second <= end) return;
+    held += r.second - std::max(r.first, end);
+    end = r.second;
+  };
+  uint64_t ranges = 0, before = 0;
+  bool ordered = true;
+  for (uint32_t i = 0; i < count; ++i) {
+    const Range r = range(i);
+    if (r.first == r.second) continue;
+    ++ranges;
+    ordered = ordered && r.first >= before;
+    before = r.first;
+    if (ordered) unite(r);
   }
+  if (ordered) return held;
+  const Charge charge(ranges * sizeof(Range));
+  std::vector<Range> gathered;
+  gathered.reserve(static_cast<size_t>(ranges));
+  for (uint32_t i = 0; i < count; ++i)
+    if (const Range r = range(i); r.first != r.second) gathered.push_back(r);
+  std::ranges::sort(gathered);
+  held = end = 0;
+  for (const Range& r : gathered) unite(r);
   return held;
 }
 
