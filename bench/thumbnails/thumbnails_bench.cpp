@@ -135,6 +135,28 @@ TEST_F(Thumbnails, OfLargeTiffAndBmpFiles) {
   }
 }
 
+// The peak resident memory of a program of the peers, on one thread, in MiB.
+double PeakOfPeer(const ScratchFolder& folder, const std::string& command) {
+  const std::string report =
+      folder.Run("VIPS_CONCURRENCY=1 /usr/bin/time -v " + command + " 2>&1 >/dev/null | grep 'Maximum resident'");
+  return LeadingInteger(report.substr(report.find(':') + 1)) / 1024.0;
+}
+
+TEST_F(Thumbnails, OfALargeRunCodedTarga) {
+  folder.Write("Targa\\large.tga", LargeRunCodedTarga());
+  Open();
+  double ours = 0;
+  const double memory = bench::PeakMemoryGrowth([&] { ours = Visit("Targa", 1); });
+  EXPECT_TRUE(ShowsTestPicture(ToImage(PictureOf(m_pane, 0)), 24));
+  Visit("Empty", 0);
+  // Through ImageMagick, which reads the whole picture.
+  const std::string vips = "vipsthumbnail -s 100x75 -o %s.v.jpg Targa/large.tga";
+  const double peer = bench::BestOf(2, [&] { folder.Run("VIPS_CONCURRENCY=1 " + vips); });
+  bench::ReportRatio("Thumbnail of a 1.9 MB run-coded Targa, 9000 x 9000", ours, "vipsthumbnail", peer, 1);
+  bench::ReportAmount("Its memory", memory, "MiB", 64);
+  bench::ReportAmount("vipsthumbnail's peak for it", PeakOfPeer(folder, vips), "MiB", 0);
+}
+
 TEST_F(Thumbnails, OfManyFiles) {
   Fill("Few", 1000, PlainJpeg(0x336699));
   Fill("Many", 5000, PlainJpeg(0x336699));

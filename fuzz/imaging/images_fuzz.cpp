@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr imagekit::Size kBox{16, 12};
   const ByteSpan file(data, size);
   CISImageEx image;
-  // A JPEG is decoded at a fraction of its size and a BMP, PNG or TIFF reduced as its rows come.
+  // A JPEG is decoded at a fraction of its size and any other picture reduced as its rows come.
   Check("reduced", file, imagekit::ReducedLoadLimit(), [&] {
     if (image.LoadReduced(file, kBox) == imagekit::kOk) image.ResizeToFit(kBox);
   });

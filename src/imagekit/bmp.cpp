@@ -153,14 +153,13 @@ void ReadPlainRows(ByteSource& source, const Header& header, const RowsPlace& pl
 }
 
 // Pixels that the runs leave out keep index 0, and those beyond a row's end are dropped. Each row is handed on once
-// the runs have left it.
+// the runs have left it, and one that they left without a pixel is handed on blank.
 class RunDecoder {
  public:
   RunDecoder(ByteReader& reader, const Header& header, const RowsPlace& place, RowTarget& target)
       : m_reader(reader), m_depth(header.depth), m_size(header.size), m_place(place), m_target(target) {}
 
   void Decode() && {
-    StartRow();
     while (m_y < m_size.height) {
       const uint8_t count = m_reader.Byte();
       const ByteSpan value = m_reader.Take(1);
@@ -190,21 +189,21 @@ class RunDecoder {
   // The values repeat when there are fewer of them than pixels.
   void Put(ByteSpan values, size_t count) {
     Require(m_reader.Ok());
+    if (m_x >= m_size.width) return;
+    if (m_row.empty()) {
+      m_row = m_target.Row(m_place.PictureRow(m_y, m_size.height));
+      std::ranges::fill(m_row, 0);
+    }
     const size_t held = values.size() * 8 / m_depth;
     for (size_t i = 0; i < count && m_x < m_size.width; ++i)
       m_row[static_cast<size_t>(m_x++)] = PackedValue(values, i % held, m_depth);
   }
 
-  void StartRow() {
-    if (m_y >= m_size.height) return;
-    m_row = m_target.Row(m_place.PictureRow(m_y, m_size.height));
-    std::ranges::fill(m_row, 0);
-  }
-
   void MoveDown(int rows) {
     for (int i = 0; i < rows; ++i) {
-      m_target.Done(m_place.PictureRow(m_y++, m_size.height));
-      StartRow();
+      const int y = m_place.PictureRow(m_y++, m_size.height);
+      m_row.empty() ? m_target.Blank(y) : m_target.Done(y);
+      m_row = {};
     }
   }
 
@@ -219,8 +218,8 @@ class RunDecoder {
 };
 
 // Runs of 255 pixels and the ends of rows pack any picture, and its end leaves the rest at index 0, as other readers
-// leave it. So the runs are followed first, without making pixels: data that stops short fails here, and so does a
-// picture that ends before its first row is done, which holds nothing worth its size.
+// leave it, wherever it comes: after the last row, or after the first pixels. So the runs are followed first, without
+// making pixels, and only data that stops short fails here.
 void RequireRunsToFill(ByteReader reader, const Header& header) {
   constexpr uint8_t kEndOfRow = 0, kEndOfPicture = 1, kJump = 2;
   int64_t y = 0;
@@ -228,10 +227,7 @@ void RequireRunsToFill(ByteReader reader, const Header& header) {
     const uint8_t count = reader.Byte(), code = reader.Byte();
     Require(reader.Ok());
     if (count != 0) continue;
-    if (code == kEndOfPicture) {
-      Require(y > 0 || header.size.height == 1);
-      return;
-    }
+    if (code == kEndOfPicture) return;
     if (code == kEndOfRow) {
       ++y;
     } else if (code == kJump) {

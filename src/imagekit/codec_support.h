@@ -23,10 +23,61 @@ inline HeldBytes ReadAll(ByteSource& source) {
   return all;
 }
 
-// Fails before a picture is allocated that the rest of the file could not fill even at the coding's best ratio.
-inline void RequireBacking(const ByteReader& reader, uint64_t decodedBytes, uint64_t bestRatio = 1) {
-  Require(reader.Ok() && decodedBytes <= reader.Remaining() * bestRatio);
+// Fails before a picture is allocated that `available` bytes of the file could not fill even at the coding's best,
+// which makes `out` bytes of every `in`.
+inline void RequireBacking(uint64_t available, uint64_t decodedBytes, uint64_t out = 1, uint64_t in = 1) {
+  Require(decodedBytes * in <= available * out);
 }
+inline void RequireBacking(const ByteReader& reader, uint64_t decodedBytes, uint64_t bestRatio = 1) {
+  Require(reader.Ok());
+  RequireBacking(reader.Remaining(), decodedBytes, bestRatio);
+}
+
+// A source read onwards from an offset a block at a time, so that a file is never held whole; the block is charged to
+// the load. As with ByteReader, a read past the end gives nothing and fails the stream for good.
+class SourceStream {
+ public:
+  static constexpr size_t kBlock = 256 << 10;
+
+  SourceStream(ByteSource& source, uint64_t offset) : m_source(source), m_next(offset) {
+    Require(offset <= source.Size());
+  }
+
+  bool Ok() const { return m_ok; }
+
+  // Valid until the next call.
+  ByteSpan Take(size_t count) {
+    if (m_ok && m_block.size() - m_at < count) Refill(count);
+    if (!m_ok) return {};
+    const ByteSpan taken = ByteSpan(m_block).subspan(m_at, count);
+    m_at += count;
+    return taken;
+  }
+  uint8_t Byte() {
+    const ByteSpan taken = Take(1);
+    return taken.empty() ? 0 : taken[0];
+  }
+
+ private:
+  void Refill(size_t count) {
+    m_block.erase(m_block.begin(), m_block.begin() + static_cast<ptrdiff_t>(m_at));
+    m_at = 0;
+    const uint64_t wanted = std::max(count, kBlock) - m_block.size();
+    const size_t more = static_cast<size_t>(std::min<uint64_t>(wanted, m_source.Size() - m_next));
+    const size_t kept = m_block.size();
+    m_charge.Resize(kept + more);
+    m_block.resize(kept + more);
+    m_ok = m_source.ReadAt(m_next, std::span(m_block).subspan(kept)) && m_block.size() >= count;
+    m_next += more;
+  }
+
+  ByteSource& m_source;
+  uint64_t m_next;
+  Charge m_charge;
+  Bytes m_block;
+  size_t m_at = 0;
+  bool m_ok = true;
+};
 
 // A channel of a few bits stretched to 8.
 inline uint8_t ScaleToByte(uint32_t value, uint32_t largest) {

@@ -2,8 +2,9 @@
 // indexed files, else 24 bits, or 32 where noted. A writer gives the file's bytes and keeps the picture's depth as far
 // as the format can. JPEG has a header of its own, and so have the metafiles, which need Windows.
 //
-// The BMP, PNG and TIFF readers can also hand their rows to a RowTarget as they decode them, from the top or, where the
-// file keeps them so, from the bottom: BMP at 8 or 24 bits, PNG at 8 or 32, TIFF at 1 or 32.
+// Every reader but PhotoCD's can also hand its rows to a RowTarget as it decodes them, from the top or, where the file
+// keeps them so, from the bottom: BMP and PCX at 8 or 24 bits, PNG and Targa at 8 or 32, TIFF at 1 or 32, PSD at 8 or
+// 24, WBMP at 8.
 #pragma once
 
 #include "imagekit/rows.h"
@@ -50,6 +51,7 @@ Bytes ImageToDIB(const Image& image);
 
 Dimensions GetPCXDimensions(ByteSource& source);
 Image ReadPCX(ByteSource& source);
+void DecodePCX(ByteSource& source, RowTarget& target);
 Bytes WritePCX(const Image& image);
 
 // A grey file of more than 1 bit counts as true colour. Those files are read at 32 bits.
@@ -67,15 +69,18 @@ Bytes WriteTIFF(const Image& image, const ImageResolution& resolution = {});
 // True-colour files are read at 32 bits. Alpha is read and written as it is.
 Dimensions GetTGADimensions(ByteSource& source);
 Image ReadTGA(ByteSource& source);
+void DecodeTGA(ByteSource& source, RowTarget& target);
 Bytes WriteTGA(const Image& image);
 
 // The flattened picture, without layers.
 Dimensions GetPSDDimensions(ByteSource& source);
 Image ReadPSD(ByteSource& source);
+void DecodePSD(ByteSource& source, RowTarget& target);
 Bytes WritePSD(const Image& image);
 
 Dimensions GetWBMPDimensions(ByteSource& source);
 Image ReadWBMP(ByteSource& source);
+void DecodeWBMP(ByteSource& source, RowTarget& target);
 Bytes WriteWBMP(const Image& image);
 
 // PhotoCD at its third resolution, 768 x 512, turned upright.

@@ -52,19 +52,23 @@ Header ReadHeader(ByteReader& reader) {
   return header;
 }
 
-Palette ReadPalette(ByteSpan file, const Header& header) {
+// A palette of 256 colours lies at the end of the file, behind its mark.
+Palette ReadPalette(ByteSource& source, const Header& header) {
   if (header.Depth() == 1 && header.colors[0] == header.colors[1]) return {kBlack, kWhite};
   if (header.Depth() < 8) return {header.colors.begin(), header.colors.begin() + (1 << header.Depth())};
-  ByteReader tail(file.last(std::min(file.size() - kHeaderSize, 1 + 3 * kFullPalette)));
-  const bool marked = tail.Byte() == kPaletteMark;
-  Palette palette = ReadColors(tail, kFullPalette);
-  return marked && tail.Ok() ? palette : GreyPalette();
+  const uint64_t tailBytes = std::min<uint64_t>(source.Size() - kHeaderSize, 1 + 3 * kFullPalette);
+  const std::optional<Bytes> tail = source.ReadBlock(source.Size() - tailBytes, tailBytes);
+  Require(tail.has_value());
+  ByteReader reader(*tail);
+  const bool marked = reader.Byte() == kPaletteMark;
+  Palette palette = ReadColors(reader, kFullPalette);
+  return marked && reader.Ok() ? palette : GreyPalette();
 }
 
 // Some writers let a run go on into the next line.
 class LineReader {
  public:
-  LineReader(ByteReader& reader, const Header& header)
+  LineReader(SourceStream& reader, const Header& header)
       : m_reader(reader), m_runCoded(header.runCoded), m_line(header.planes * header.planeBytes) {}
 
   ByteSpan Next() {
@@ -85,7 +89,7 @@ class LineReader {
     Require(m_reader.Ok());
   }
 
-  ByteReader& m_reader;
+  SourceStream& m_reader;
   bool m_runCoded;
   Bytes m_line;
   uint8_t m_value = 0;
@@ -135,15 +139,27 @@ Dimensions GetPCXDimensions(ByteSource& source) {
   return {header.size, ColorKindOf(header.Depth())};
 }
 
-Image ReadPCX(ByteSource& source) {
-  const HeldBytes file = ReadAll(source);
-  ByteReader reader(file);
+void DecodePCX(ByteSource& source, RowTarget& target) {
+  const Bytes start = ReadStart(source, kHeaderSize);
+  ByteReader reader(start);
   const Header header = ReadHeader(reader);
-  RequireBacking(reader, uint64_t{header.planeBytes} * header.planes * header.size.height, kLongestRun);
-  Image image(header.size, header.Depth() > 8 ? 24 : 8, ReadPalette(file, header));
-  LineReader lines(reader, header);
-  for (int y = 0; y < image.Height(); ++y) MergePlanes(lines.Next(), header, image.Row(y));
-  return image;
+  // A run of two bytes gives at most 63.
+  const uint64_t lineBytes = uint64_t{header.planeBytes} * header.planes;
+  RequireBacking(source.Size() - kHeaderSize, lineBytes * header.size.height, header.runCoded ? kLongestRun : 1,
+                 header.runCoded ? 2 : 1);
+  target.Begin(header.size, header.Depth() > 8 ? 24 : 8, ReadPalette(source, header));
+  SourceStream stream(source, kHeaderSize);
+  LineReader lines(stream, header);
+  for (int y = 0; y < header.size.height; ++y) {
+    const std::span<uint8_t> row = target.Row(y);
+    std::ranges::fill(row, 0);
+    MergePlanes(lines.Next(), header, row);
+    target.Done(y);
+  }
+}
+
+Image ReadPCX(ByteSource& source) {
+  return DecodeWhole([&](RowTarget& rows) { DecodePCX(source, rows); });
 }
 
 Bytes WritePCX(const Image& image) {

@@ -42,14 +42,25 @@ Header ReadHeader(ByteReader& reader) {
   return header;
 }
 
-ByteSpan TakeSection(ByteReader& reader) { return reader.Take(reader.Big<uint32_t>()); }
+// The length that begins a section of the file at `offset`.
+uint64_t SectionLength(ByteSource& source, uint64_t offset) {
+  uint8_t length[4] = {};
+  Require(offset <= source.Size() && source.ReadAt(offset, length));
+  return ByteReader(length).Big<uint32_t>();
+}
 
-Palette PaletteOf(const Header& header, ByteSpan modeData) {
+// An indexed file's colour mode data holds the reds, then the greens, then the blues.
+Palette PaletteOf(const Header& header, ByteSource& source, uint64_t offset, uint64_t length) {
   if (header.mode == kBitmap) return {kWhite, kBlack};
   if (header.mode != kIndexed) return GreyPalette();
-  const size_t count = modeData.size() / 3;
-  Palette palette(std::min(count, kFullPalette));
-  for (size_t i = 0; i < palette.size(); ++i) palette[i] = {modeData[i], modeData[count + i], modeData[2 * count + i]};
+  const uint64_t count = length / 3;
+  Palette palette(std::min<uint64_t>(count, kFullPalette));
+  for (const auto channel : {&Color::red, &Color::green, &Color::blue}) {
+    const std::optional<Bytes> values = source.ReadBlock(offset, palette.size());
+    Require(values.has_value());
+    for (size_t i = 0; i < palette.size(); ++i) palette[i].*channel = (*values)[i];
+    offset += count;
+  }
   return palette;
 }
 
@@ -70,10 +81,10 @@ ByteSpan UnpackRuns(ByteSpan packed, std::span<uint8_t> line) {
   return line;
 }
 
-void PutLine(ByteSpan line, int bits, int channel, int y, Image& image) {
-  for (int x = 0; x < image.Width(); ++x) {
+void PutLine(ByteSpan line, int bits, int channel, size_t pixelBytes, std::span<uint8_t> row) {
+  for (size_t x = 0; x < row.size() / pixelBytes; ++x) {
     const uint8_t value = bits == 16 ? line[2 * x] : PackedValue(line, x, bits);
-    uint8_t* const pixel = image.Pixel(x, y);
+    uint8_t* const pixel = &row[x * pixelBytes];
     if (channel < 3) {
       pixel[channel] = value;
     } else {
@@ -82,22 +93,46 @@ void PutLine(ByteSpan line, int bits, int channel, int y, Image& image) {
   }
 }
 
-Image ReadChannels(ByteReader& reader, const Header& header) {
-  const uint16_t coding = reader.Big<uint16_t>();
+// The channels lie one after the other, so each is read onwards from where it begins, and each row of the picture
+// takes its line of every channel. Run-coded lines are as long as the table before them says.
+void DecodeChannels(ByteSource& source, uint64_t offset, const Header& header, Palette palette, RowTarget& target) {
+  uint8_t codingBytes[2] = {};
+  Require(offset <= source.Size() && source.ReadAt(offset, codingBytes));
+  const uint16_t coding = ByteReader(codingBytes).Big<uint16_t>();
   Require(coding == kPlain || coding == kRuns);
-  const uint64_t height = header.size.height;
-  ByteReader lengths(reader.Take(coding == kRuns ? 2 * height * header.channels : 0));
-  RequireBacking(reader, height * header.LineBytes() * header.ColorChannels(), coding == kRuns ? kBestRatio : 1);
-
-  Image image(header.size, header.ColorChannels() == 1 ? 8 : 24);
-  Bytes line(header.LineBytes());
-  for (int channel = 0; channel < header.ColorChannels(); ++channel) {
-    for (int y = 0; y < image.Height(); ++y) {
-      const ByteSpan stored = reader.Take(coding == kRuns ? lengths.Big<uint16_t>() : line.size());
-      PutLine(coding == kRuns ? UnpackRuns(stored, line) : stored, header.bits, channel, y, image);
-    }
+  offset += sizeof codingBytes;
+  const uint64_t height = header.size.height, channels = header.ColorChannels();
+  const Charge tables(height * channels * (sizeof(uint64_t) + (coding == kRuns ? 2 : 0)) + header.LineBytes());
+  std::vector<uint64_t> lengths(height * channels, header.LineBytes());
+  if (coding == kRuns) {
+    const uint64_t tableBytes = 2 * height * header.channels;
+    Require(tableBytes <= source.Size() - offset);
+    const std::optional<Bytes> table = source.ReadBlock(offset, 2 * height * channels);
+    Require(table.has_value());
+    ByteReader reader(*table);
+    for (uint64_t& length : lengths) length = reader.Big<uint16_t>();
+    offset += tableBytes;
   }
-  return image;
+  RequireBacking(source.Size() - offset, height * header.LineBytes() * channels, coding == kRuns ? kBestRatio : 1);
+
+  std::vector<SourceStream> streams;
+  streams.reserve(channels);
+  for (uint64_t channel = 0; channel < channels; ++channel) {
+    streams.emplace_back(source, std::min(offset, source.Size()));
+    for (uint64_t y = 0; y < height; ++y) offset += lengths[channel * height + y];
+  }
+  const size_t pixelBytes = channels == 1 ? 1 : 3;
+  target.Begin(header.size, channels == 1 ? 8 : 24, std::move(palette));
+  Bytes line(header.LineBytes());
+  for (int y = 0; y < header.size.height; ++y) {
+    const std::span<uint8_t> row = target.Row(y);
+    for (int channel = 0; channel < static_cast<int>(channels); ++channel) {
+      const ByteSpan stored = streams[channel].Take(lengths[channel * height + y]);
+      Require(streams[channel].Ok());
+      PutLine(coding == kRuns ? UnpackRuns(stored, line) : stored, header.bits, channel, pixelBytes, row);
+    }
+    target.Done(y);
+  }
 }
 
 }  // namespace
@@ -109,16 +144,18 @@ Dimensions GetPSDDimensions(ByteSource& source) {
   return {header.size, header.ColorChannels() == 1 ? ColorKind::kIndexed : ColorKind::kTrueColor};
 }
 
-Image ReadPSD(ByteSource& source) {
-  const HeldBytes file = ReadAll(source);
-  ByteReader reader(file);
+void DecodePSD(ByteSource& source, RowTarget& target) {
+  const Bytes start = ReadStart(source, kHeaderSize);
+  ByteReader reader(start);
   const Header header = ReadHeader(reader);
-  const ByteSpan modeData = TakeSection(reader);
-  TakeSection(reader);  // resources
-  TakeSection(reader);  // layers
-  Image image = ReadChannels(reader, header);
-  image.SetPalette(PaletteOf(header, modeData));
-  return image;
+  const uint64_t modeLength = SectionLength(source, kHeaderSize);
+  uint64_t offset = kHeaderSize + 4 + modeLength;
+  for (int section = 0; section < 2; ++section) offset += 4 + SectionLength(source, offset);  // resources, layers
+  DecodeChannels(source, offset, header, PaletteOf(header, source, kHeaderSize + 4, modeLength), target);
+}
+
+Image ReadPSD(ByteSource& source) {
+  return DecodeWhole([&](RowTarget& rows) { DecodePSD(source, rows); });
 }
 
 Bytes WritePSD(const Image& image) {

@@ -114,6 +114,8 @@ void ReducingRows::Begin(Size size, int depth, Palette palette) {
   m_rows = TapsForAxis(size.height, m_size.height, Kernel::kTriangle);
   m_rowsToCome.clear();
   for (const Taps& taps : m_rows) m_rowsToCome.push_back(static_cast<int>(taps.weights.size()));
+  m_blank = Color::At((*m_rgb)[0].data());
+  m_blankWeights.assign(m_rows.size(), 0);
 }
 
 std::span<uint8_t> ReducingRows::Row(int) {
@@ -121,23 +123,35 @@ std::span<uint8_t> ReducingRows::Row(int) {
   return m_row.Row(0);
 }
 
-// The result rows that take row y are a run, since the taps of each begin and end no earlier than those before.
-void ReducingRows::Done(int y) {
+void ReducingRows::Done(int y) { Add(y, false); }
+void ReducingRows::Blank(int y) {
+  BreakOffIfStopped();
+  Add(y, true);
+}
+
+// The result rows that take row y are a run, since the taps of each begin and end no earlier than those before. A
+// blank row adds only its weight, and the blank colour goes into the sums once, when the last row has come.
+void ReducingRows::Add(int y, bool blank) {
   Require(m_rgb && y >= 0 && y < m_height, kBadArgument);
-  const ByteSpan rgb = (*m_rgb)[0];
+  const ByteSpan rgb = blank ? ByteSpan() : (*m_rgb)[0];
   auto taker = std::ranges::partition_point(m_rows, [y](const Taps& taps) { return taps.End() <= y; });
   for (; taker != m_rows.end() && taker->first <= y; ++taker) {
     const int to = static_cast<int>(taker - m_rows.begin());
     std::vector<float>& sums = m_sums[to];
     if (sums.empty()) {
-      m_sumsCharge.Resize(m_sumsCharge.Bytes() + rgb.size() * sizeof(float));
-      sums.resize(rgb.size());
+      m_sumsCharge.Resize(m_sumsCharge.Bytes() + RowBytes(m_row.Width(), 24) * sizeof(float));
+      sums.resize(RowBytes(m_row.Width(), 24));
     }
-    if (const float weight = taker->weights[y - taker->first]; weight != 0) AddRow(rgb, weight, sums.data());
+    if (const float weight = taker->weights[y - taker->first]; weight != 0)
+      blank ? void(m_blankWeights[to] += weight) : AddRow(rgb, weight, sums.data());
     if (--m_rowsToCome[to] > 0) continue;
+    if (const float weight = m_blankWeights[to]; weight != 0) {
+      const float blankSums[] = {weight * m_blank.red, weight * m_blank.green, weight * m_blank.blue};
+      for (size_t i = 0; i < sums.size(); ++i) sums[i] += blankSums[i % 3];
+    }
     FilterRow<3>(sums.data(), m_columns, m_result.Row(to).data());
+    m_sumsCharge.Resize(m_sumsCharge.Bytes() - sums.size() * sizeof(float));
     m_sums.erase(to);
-    m_sumsCharge.Resize(m_sumsCharge.Bytes() - rgb.size() * sizeof(float));
   }
 }
 

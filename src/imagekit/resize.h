@@ -29,7 +29,8 @@ struct Taps {
 
 // ResizeBilinear of the rows as a reader decodes them, for pictures of 1, 8, 24 and 32 bits. It holds the sums of the
 // few result rows that the rows so far reach, so its memory does not grow with the picture's height. Rows that come
-// from the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit.
+// from the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit, and so
+// may those of blank rows, which cost only their weights, so that a picture that is mostly blank costs little time.
 class ReducingRows final : public RowTarget {
  public:
   // A reader whose whole picture is held at less than its rows' depth names that depth, at which the picture is sized.
@@ -38,11 +39,14 @@ class ReducingRows final : public RowTarget {
   void Begin(Size size, int depth, Palette palette) override;
   std::span<uint8_t> Row(int y) override;
   void Done(int y) override;
+  void Blank(int y) override;
 
   // 24 bits. Fails unless every row came.
   Image Take() &&;
 
  private:
+  void Add(int y, bool blank);
+
   Size m_size;
   int m_heldDepth;
   int m_height = 0;
@@ -51,6 +55,8 @@ class ReducingRows final : public RowTarget {
   std::vector<Taps> m_columns, m_rows;
   std::vector<int> m_rowsToCome;  // of each result row
   std::map<int, std::vector<float>> m_sums;
+  Color m_blank;
+  std::vector<float> m_blankWeights;  // of each result row
   Charge m_sumsCharge;
   Image m_result;
 };

@@ -1,6 +1,8 @@
 // Where a reader puts the rows that it decodes: a whole picture, or something that needs only a few rows at a time.
 #pragma once
 
+#include <algorithm>
+
 #include "imagekit/image.h"
 
 namespace imagekit {
@@ -15,6 +17,11 @@ class RowTarget {
   // back by Done before the next is asked for.
   virtual std::span<uint8_t> Row(int y) = 0;
   virtual void Done(int /*y*/) {}
+  // Row y, all of whose bytes are zero, which a reader hands on without asking for its buffer.
+  virtual void Blank(int y) {
+    std::ranges::fill(Row(y), 0);
+    Done(y);
+  }
   // Whether the rows handed back stay readable and writable until the end, as a reader of interlaced rows needs.
   virtual bool KeepsRows() const { return false; }
 };

@@ -3,14 +3,12 @@
 #include "imagekit/codec_support.h"
 #include "imagekit/formats.h"
 #include "imagekit/palette.h"
-#include "imagekit/transform.h"
 
 namespace imagekit {
 namespace {
 
 constexpr size_t kHeaderSize = 18;
 constexpr size_t kLongestRun = 128;
-constexpr size_t kBandSize = 128 << 10;
 
 enum Kind : uint8_t { kMapped = 1, kTrueColor = 2, kGrey = 3 };
 constexpr uint8_t kRunCoded = 8;
@@ -97,40 +95,83 @@ void DecodePixels(ByteSpan stored, const Header& header, uint8_t* out) {
   }
 }
 
+// Hands on each stored row, in the file's order, at its place in the picture and the right way round.
+class StoredRows {
+ public:
+  StoredRows(const Header& header, RowTarget& target)
+      : m_target(target),
+        m_height(header.size.height),
+        m_pixelBytes(header.depth == 8 ? 1 : 4),
+        m_topDown(header.descriptor & kTopDown),
+        m_rightToLeft(header.descriptor & kRightToLeft) {}
+
+  std::span<uint8_t> Next() {
+    m_y = m_topDown ? m_stored : m_height - 1 - m_stored;
+    ++m_stored;
+    return m_target.Row(m_y);
+  }
+  void Done(std::span<uint8_t> row) {
+    if (m_rightToLeft) MirrorRow(row);
+    m_target.Done(m_y);
+  }
+
+ private:
+  void MirrorRow(std::span<uint8_t> row) const {
+    for (size_t left = 0, right = row.size() - m_pixelBytes; left < right; left += m_pixelBytes, right -= m_pixelBytes)
+      std::swap_ranges(&row[left], &row[left] + m_pixelBytes, &row[right]);
+  }
+
+  RowTarget& m_target;
+  int m_height;
+  size_t m_pixelBytes;
+  bool m_topDown, m_rightToLeft;
+  int m_stored = 0, m_y = 0;
+};
+
 // A packet may run on into the next row.
-void DecodePackets(ByteReader& reader, const Header& header, Image& image) {
-  const size_t pixelBytes = image.PixelBytes();
-  for (std::span<uint8_t> rest = image.Pixels(); !rest.empty();) {
-    const uint8_t packet = reader.Byte();
-    const size_t count = std::min<size_t>((packet & 0x7F) + 1, rest.size() / pixelBytes);
-    const size_t stored = packet & 0x80 ? 1 : count;
-    DecodePixels(reader.Take(stored * BitsToBytes(header.depth)), header, rest.data());
-    Require(reader.Ok());
-    for (size_t i = stored * pixelBytes; i < count * pixelBytes; ++i) rest[i] = rest[i - pixelBytes];
-    rest = rest.subspan(count * pixelBytes);
+void DecodePackets(SourceStream& stream, const Header& header, StoredRows& rows) {
+  const size_t pixelBytes = header.depth == 8 ? 1 : 4, storedBytes = BitsToBytes(header.depth);
+  uint8_t repeated[4] = {};
+  size_t left = 0, literal = 0;  // pixels of the packet still to come
+  for (int y = 0; y < header.size.height; ++y) {
+    const std::span<uint8_t> row = rows.Next();
+    for (std::span<uint8_t> rest = row; !rest.empty();) {
+      if (left == 0 && literal == 0) {
+        const uint8_t packet = stream.Byte();
+        const size_t count = (packet & 0x7F) + 1;
+        if (packet & 0x80) {
+          DecodePixels(stream.Take(storedBytes), header, repeated);
+          left = count;
+        } else {
+          literal = count;
+        }
+        Require(stream.Ok());
+      }
+      const size_t count = std::min(left + literal, rest.size() / pixelBytes);
+      if (literal) {
+        DecodePixels(stream.Take(count * storedBytes), header, rest.data());
+        Require(stream.Ok());
+        literal -= count;
+      } else {
+        for (size_t i = 0; i < count; ++i) std::copy_n(repeated, pixelBytes, &rest[i * pixelBytes]);
+        left -= count;
+      }
+      rest = rest.subspan(count * pixelBytes);
+    }
+    rows.Done(row);
   }
 }
 
-// Plain rows go from the source to their places in bands, so the file is never held whole.
-void ReadPlainRows(ByteSource& source, uint64_t offset, const Header& header, Image& image) {
+// Plain rows go from the source to their places a block at a time, so the file is never held whole.
+void DecodePlainRows(SourceStream& stream, const Header& header, StoredRows& rows) {
   const size_t rowBytes = BitsToBytes(header.depth) * header.size.width;
-  const int bandRows = static_cast<int>(kBandSize / rowBytes) + 1;
-  Bytes band;
-  for (int y = 0; y < image.Height(); offset += band.size()) {
-    band.resize(std::min(bandRows, image.Height() - y) * rowBytes);
-    Require(source.ReadAt(offset, band));
-    for (ByteReader rows(band); rows.Remaining() > 0; ++y)
-      DecodePixels(rows.Take(rowBytes), header,
-                   image.Row(header.descriptor & kTopDown ? y : image.Height() - 1 - y).data());
+  for (int y = 0; y < header.size.height; ++y) {
+    const std::span<uint8_t> row = rows.Next();
+    const ByteSpan stored = stream.Take(rowBytes);
+    Require(stream.Ok());
+    DecodePixels(stored, header, row.data());
+    rows.Done(row);
   }
-}
-
-void ReadPackets(ByteSource& source, size_t offset, const Header& header, Image& image) {
-  const HeldBytes file = ReadAll(source);
-  ByteReader reader(file);
-  reader.Skip(offset);
-  DecodePackets(reader, header, image);
-  if (!(header.descriptor & kTopDown)) FlipVertical(image);
 }
 
 }  // namespace
@@ -142,7 +183,7 @@ Dimensions GetTGADimensions(ByteSource& source) {
   return {header.size, ColorKindOf(header.depth)};
 }
 
-Image ReadTGA(ByteSource& source) {
+void DecodeTGA(ByteSource& source, RowTarget& target) {
   const Bytes start = ReadStart(source, kHeaderSize);
   ByteReader fields(start);
   const Header header(fields);
@@ -155,10 +196,14 @@ Image ReadTGA(ByteSource& source) {
   const bool packets = header.type & kRunCoded;
   Require(reader.Ok() && storedBytes / (packets ? kLongestRun : 1) <= source.Size() - pixelsStart);
 
-  Image image(header.size, header.depth == 8 ? 8 : 32, std::move(palette));
-  packets ? ReadPackets(source, pixelsStart, header, image) : ReadPlainRows(source, pixelsStart, header, image);
-  if (header.descriptor & kRightToLeft) FlipHorizontal(image);
-  return image;
+  target.Begin(header.size, header.depth == 8 ? 8 : 32, std::move(palette));
+  SourceStream stream(source, pixelsStart);
+  StoredRows rows(header, target);
+  (packets ? DecodePackets : DecodePlainRows)(stream, header, rows);
+}
+
+Image ReadTGA(ByteSource& source) {
+  return DecodeWhole([&](RowTarget& rows) { DecodeTGA(source, rows); });
 }
 
 // Uncompressed and bottom-up, the form that every reader knows.

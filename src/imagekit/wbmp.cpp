@@ -42,12 +42,23 @@ Dimensions GetWBMPDimensions(ByteSource& source) {
   return {ReadHeader(reader, source.Size()), ColorKind::kTwoLevel};
 }
 
+void DecodeWBMP(ByteSource& source, RowTarget& target) {
+  const Bytes start = ReadStart(source, kLongestHeader);
+  ByteReader reader(start);
+  const Size size = ReadHeader(reader, source.Size());
+  target.Begin(size, 8, {kBlack, kWhite});
+  SourceStream stream(source, reader.Position());
+  for (int y = 0; y < size.height; ++y) {
+    const ByteSpan packed = stream.Take(RowBytes(size.width, 1));
+    Require(stream.Ok());
+    const std::span<uint8_t> row = target.Row(y);
+    for (int x = 0; x < size.width; ++x) row[x] = PackedValue(packed, x, 1);
+    target.Done(y);
+  }
+}
+
 Image ReadWBMP(ByteSource& source) {
-  const HeldBytes file = ReadAll(source);
-  ByteReader reader(file);
-  const Size size = ReadHeader(reader, file.size());
-  const ByteSpan rows = reader.Take(reader.Remaining());
-  return UnpackPixels(Image(Bytes(rows.begin(), rows.end()), size, 1, {kBlack, kWhite}));
+  return DecodeWhole([&](RowTarget& rows) { DecodeWBMP(source, rows); });
 }
 
 Bytes WriteWBMP(const Image& image) {

@@ -1,7 +1,11 @@
 #include "module/background_clip.h"
 
+#include <mutex>
+
+#include "framework/deadline.h"
 #include "framework/error.h"
 #include "framework/file.h"
+#include "framework/scope.h"
 #include "framework/text.h"
 #include "framework/thread.h"
 #include "media/clips/clip_names.h"
@@ -158,6 +162,7 @@ std::optional<Image> TakeAnswer(BackgroundClip::Exchange& exchange) {
 }  // namespace
 
 BackgroundClip::BackgroundClip() : m_exchange(std::make_shared<Exchange>()) {
+  m_turn.Set();
   m_thread = StartThread([exchange = m_exchange] { Serve(*exchange); });
 }
 
@@ -166,11 +171,13 @@ BackgroundClip::~BackgroundClip() { m_exchange->released.Set(); }
 std::optional<Image> BackgroundClip::Grab(const std::string& path, bool withMatte, int frame, Size size) {
   const GrabRequest request{path, withMatte, frame, size};
   {
-    const std::scoped_lock turn(m_turn);
+    const Deadline deadline(kGrabLimit);
+    if (WaitForSingleObject(m_turn.Handle(), kGrabLimit) != WAIT_OBJECT_0) RaiseUnanswered(false);
+    const ScopeExit giveTurn([this] { m_turn.Set(); });
     if (m_thread) {
       Ask(*m_exchange, request);
       const HANDLE ends[] = {m_exchange->answered.Handle(), m_thread.get()};
-      switch (WaitForMultipleObjects(2, ends, FALSE, kGrabLimit)) {
+      switch (WaitForMultipleObjects(2, ends, FALSE, deadline.Left())) {
         case WAIT_OBJECT_0: return TakeAnswer(*m_exchange);
         case WAIT_TIMEOUT: RaiseUnanswered(false);
       }

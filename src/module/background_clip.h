@@ -2,11 +2,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "framework/handle.h"
+#include "framework/thread.h"
 #include "imagekit/image.h"
 
 // The players live on a thread of their own: the host calls from any thread, one after the other, and may release the
@@ -20,8 +20,8 @@ class BackgroundClip {
   ~BackgroundClip();
 
   // The frame at that size, blue first, multiplied by the matte beside the clip when `withMatte`. Nothing when the clip
-  // cannot be opened or the frame cannot be decoded. Raises when the thread gives no answer within a few seconds, and
-  // from then on at once until it has answered.
+  // cannot be opened or the frame cannot be decoded. Raises when the thread gives no answer within a few seconds of the
+  // call, and from then on at once until it has answered.
   std::optional<imagekit::Image> Grab(const std::string& path, bool withMatte, int frame, imagekit::Size size);
   // Lends a grab's memory to the next one.
   void GiveBack(imagekit::Image frame);
@@ -31,6 +31,7 @@ class BackgroundClip {
  private:
   std::shared_ptr<Exchange> m_exchange;
   UniqueHandle m_thread;
-  // Two callers at once take turns, each waiting at most as long as a grab may take.
-  std::mutex m_turn;
+  // Set while no caller has the turn. Two callers at once take turns, and the wait for the turn counts towards the
+  // few seconds that a grab is given, so that no call waits longer.
+  CEvent m_turn{CEvent::Mode::kAutoReset};
 };

@@ -43,11 +43,14 @@ bool WriteDraft(const std::string& path, ByteSpan contents, const std::optional<
   return true;
 }
 
-// By the name as the file system compares it. Entries without a name have none.
+// The file that a name gives: the system drops the dots and spaces that end it, and compares without case.
+std::string FileKey(const std::string& name) { return FoldCase(TrimRight(name, ". ")); }
+
+// By the file that each names. Entries without a name have none.
 std::unordered_map<std::string, size_t> LastEntryOfEachFile(const std::vector<PackageEntry>& entries) {
   std::unordered_map<std::string, size_t> last;
   for (size_t index = 0; index < entries.size(); ++index)
-    if (entries[index].name) last.insert_or_assign(FoldCase(*entries[index].name), index);
+    if (entries[index].name) last.insert_or_assign(FileKey(*entries[index].name), index);
   return last;
 }
 
@@ -80,7 +83,7 @@ class CInstallation {
       const PackageEntry& entry = entries[index];
       const std::optional<Bytes> file = UnpackEntry(entry);
       if (!file) return {Failure::kDamaged, entry.name.value_or("")};
-      if (last.at(FoldCase(*entry.name)) != index) continue;
+      if (last.at(FileKey(*entry.name)) != index) continue;
       if (!StageOne(*entry.name, *file)) return {Failure::kCannotWrite, *entry.name};
     }
     return {};

@@ -47,7 +47,7 @@ const char* TypeName(long type) {
 }
 
 void PaintTimeline(HDC dc, const RECT& track, const Stage& stage) {
-  const long last = std::max(stage.scene.frameCount - 1, 1L);
+  const long last = std::max(stage.scene.frameCount, 2L) - 1;
   const auto mark = [&](long frame, long inset, uint32_t color) {
     const long x = track.left + MulDiv(std::clamp(frame, 0L, last), track.right - track.left - 4, last);
     Fill(dc, {x, track.top + inset, x + 4, track.bottom - inset}, color);

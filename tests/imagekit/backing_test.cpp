@@ -2,6 +2,7 @@
 #include "imagekit/budget.h"
 #include "imagekit/formats.h"
 #include "imagekit/jpeg.h"
+#include "imagekit/resize.h"
 #include "tests/support/pictures/pictures.h"
 #include "tests/support/pictures/unfilled.h"
 
@@ -24,7 +25,8 @@ std::vector<Unfilled> UnfilledFiles() {
   const auto jpeg = [](ByteSource& source) { return Full(source, [](ByteSource& s) { return ReadJPEG(s); }); };
   const auto reduced = [](ByteSource& source) { return Attempt([&] { ReadJPEG(source, Size{100, 75}); }); };
   return {
-      {"runs", RunsThatEndAtOnce(), [](ByteSource& source) { return Full(source, ReadBMP); }},
+      {"runs", RunsThatStopShort(), [](ByteSource& source) { return Full(source, ReadBMP); }},
+      {"pcx", PcxRunsOfHalfTheirReach({9000, 9000}), [](ByteSource& source) { return Full(source, ReadPCX); }},
       {"jpeg", JpegEndingAtItsMark({10000, 10000}), jpeg},
       {"reduced jpeg", JpegEndingAtItsMark({65500, 65500}), reduced},
       {"tiff", TiffWithAShortStrip({9000, 9000}), tiff},
@@ -41,7 +43,7 @@ TEST(Backing, APictureThatTheDataCannotFillIsRefusedBeforeItIsMade) {
     const LowerLimit limit(64 << 20);
     EXPECT_EQ(read(source), kCannotRead) << name << " was made before it was refused";
   }
-  EXPECT_LT(RunsThatEndAtOnce().size() + TiffWithAShortStrip({9000, 9000}).size(), 256u);
+  EXPECT_LT(RunsThatStopShort().size() + TiffWithAShortStrip({9000, 9000}).size(), 256u);
 }
 
 // Bytes that several strips share count once, but a stream that can hold all the rows that point at it serves them.
@@ -116,6 +118,46 @@ TEST(Backing, TheDensestLawfulFilesAreReadAsImageMagickReadsThem) {
     Image image;
     ASSERT_EQ(Attempt([&] { image = each.read(source); }), kOk) << name << ", " << bytes.size() << " bytes";
     EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, file), 1)) << name;
+  }
+}
+
+// The end of a run-coded BMP's picture leaves the rest at index 0 wherever it comes, as ffmpeg shows it: right after
+// the bottom row, with or without that row's end, and before any pixel. ImageMagick writes a row's end after each row.
+TEST(Backing, ARunCodedBmpMayEndItsPictureAnywhere) {
+  const ScratchFolder folder;
+  const Bytes written = ReadBytes(
+      WriteWithMagick(folder, TestPicture({300, 200}), "BMP3:a.bmp", "-type Palette -colors 4 -compress RLE"));
+  const size_t rows = ByteReader(ByteSpan(written).subspan(10)).Little<uint32_t>();
+  ByteReader runs(ByteSpan(written).subspan(rows));
+  for (uint8_t count = 1, code = 0; count != 0 || code != 0;) {
+    count = runs.Byte(), code = runs.Byte();
+    if (count == 0 && code > 2) runs.Skip((code + 1) / 2 * 2);
+  }
+  ASSERT_TRUE(runs.Ok());
+  const size_t bottomRowEnd = rows + runs.Position() - 2;
+  const auto ending = [&](size_t at) {
+    Bytes file(written.begin(), written.begin() + static_cast<ptrdiff_t>(at));
+    file.insert(file.end(), {0, 1});
+    return file;
+  };
+  const std::pair<const char*, Bytes> files[] = {
+      {"as written", written},
+      {"after the bottom row", ending(bottomRowEnd)},
+      {"after the bottom row's end", ending(bottomRowEnd + 2)},
+      {"at once", ending(rows)},
+  };
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    folder.Write("b.bmp", file);
+    const std::string shown = folder.Run("ffmpeg -v error -i b.bmp -f rawvideo -pix_fmt rgba -");
+    MemorySource source(file);
+    Image image;
+    ASSERT_EQ(Attempt([&] { image = ReadBMP(source); }), kOk);
+    EXPECT_TRUE(LooksLike(image, Image(Bytes(AsBytes(shown).begin(), AsBytes(shown).end()), {300, 200}, 32)));
+    // The rows that the runs leave blank cost the reduction only their weights.
+    ReducingRows reduced({30, 20});
+    DecodeBMP(source, reduced);
+    EXPECT_TRUE(LooksLike(std::move(reduced).Take(), ResizeBilinear(image, {30, 20}), 1));
   }
 }
 

@@ -219,8 +219,9 @@ TEST_F(Update, IsAppliedWholeOrNotAtAll) {
   }
   EXPECT_FALSE(PathExists(R"(C:\escaped.txt)"));
 
-  // Where two entries name one file, installed before or not, the later one counts.
-  Publish(BuildPackage({notes, extra, updater, {"extra.txt", "newer"}, {"notes.txt", "newer notes"}}));
+  // Where two entries name one file, installed before or not, the later one counts, however the system spells it: it
+  // drops the dots and spaces that end a name.
+  Publish(BuildPackage({notes, extra, updater, {"extra.txt. ", "newer"}, {"notes.txt.", "newer notes"}}));
   EXPECT_THAT(CheckNow(), ElementsAre(kQuestion, kPending));
   std::map<std::string, std::string> after = before;
   after.insert_or_assign("notes.txt", "newer notes");

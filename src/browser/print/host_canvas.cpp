@@ -22,7 +22,9 @@ std::optional<PrintRowInfo> CaptureFrame(const CTamsoApplication& host) {
 bool ShowLastFrame(CTamsoApplication& host, const std::string& path) {
   if (IsOrrelanMessageName(path) && !host.ReadOrrelan(path)) return false;
   if (GetFileKindByExtension(path) == ExtensionKind::kMessage) host.Open(path);
-  if (const auto canvas = host.GetActiveCanvas()) canvas->SetFrame(canvas->GetFrameCount() - 1);
+  const auto canvas = host.GetActiveCanvas();
+  // A count below one names no last frame to go to, and the least count has no number below it.
+  if (const long count = canvas ? canvas->GetFrameCount() : 0; count >= 1) canvas->SetFrame(count - 1);
   return true;
 }
 

@@ -55,9 +55,9 @@ class CISImageEx {
   Status LoadMemory(ByteSpan file, ImageFormat format = ImageFormat::kNone, int page = 0);
   // A load fails with kNoMemory when what it holds at once would pass imagekit::LargestBlock(), or ReducedLoadLimit()
   // for these two, or what the process's loads hold together would (imagekit/budget.h).
-  // For a picture that ResizeToFit will bring into that box: a large JPEG is decoded at a fraction of its size, and a
-  // BMP, PNG or TIFF is reduced to the box's fit as its rows are decoded (with square pixels), so neither lies whole
-  // in memory.
+  // For a picture that ResizeToFit will bring into that box: a large JPEG is decoded at a fraction of its size, and
+  // any other but a PhotoCD or a metafile is reduced to the box's fit as its rows are decoded (with square pixels), so
+  // that none lies whole in memory.
   Status LoadReduced(const std::string& path, Size box);
   Status LoadReduced(ByteSpan file, Size box);
   Status SaveFile(const std::string& path, ImageFormat format = ImageFormat::kNone) const;

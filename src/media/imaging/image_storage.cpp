@@ -35,8 +35,12 @@ Image Read(FileType type, ByteSource& source, int page, std::optional<Size> box)
 bool DecodeRows(FileType type, ByteSource& source, int page, RowTarget& target) {
   switch (type) {
     case FileType::kBMP: DecodeBMP(source, target); return true;
+    case FileType::kPCX: DecodePCX(source, target); return true;
     case FileType::kPNG: DecodePNG(source, target); return true;
     case FileType::kTIFF: DecodeTIFF(source, page, target); return true;
+    case FileType::kTGA: DecodeTGA(source, target); return true;
+    case FileType::kPSD: DecodePSD(source, target); return true;
+    case FileType::kWBMP: DecodeWBMP(source, target); return true;
     default: return false;
   }
 }

@@ -167,14 +167,15 @@ bool FtpDataConnection::Transfer::WaitToRetry() {
 FtpDataConnection::FtpDataConnection(SOCKET control) : m_transfer(std::make_shared<Transfer>(control)) {}
 
 // The stop ends a wait for the socket, but not one for a local file on a share that has gone: the system is asked to
-// break that off too, and where it cannot, the thread is left to it.
+// break that off too, and where it cannot, the thread is left to it. It is asked at least once, even when the close
+// has no time left to wait.
 FtpDataConnection::~FtpDataConnection() {
   m_transfer->LetGo();
   if (!m_thread) return;
   for (const Deadline deadline(ClosingDeadline::Cut(kEndLimit));;) {
     if (WaitForSingleObject(m_thread.get(), std::min(deadline.Left(), kCancelPeriod)) != WAIT_TIMEOUT) return;
-    if (!deadline.Left()) return;
     CancelSynchronousIo(m_thread.get());
+    if (!deadline.Left()) return;
   }
 }
 

@@ -132,6 +132,18 @@ TEST_F(PrintControlTest, PrintsWhatIsSelectedInTheList) {
   EXPECT_THAT(Rows().Names(), IsEmpty());
 }
 
+// A count of frames below one names no last frame to go to, down to the least that the host can give.
+TEST_F(PrintControlTest, AMessageWithoutFramesIsCapturedAsItStands) {
+  for (const long count : {0L, LONG_MIN}) WriteMessage(Format("%ld.tms", count), standin::TitleScene("Still", count));
+  OpenBrowser();
+  Print({"-2147483648.tms", "0.tms"});
+  dialog = ui::WaitForWindow(kCaption);
+  EXPECT_THAT(Rows().Names(), ElementsAre(folder / "-2147483648.tms", folder / "0.tms"));
+  EXPECT_THAT(Rows().Column(1), ElementsAre("0", "0"));
+  EXPECT_THAT(host.Calls("Canvas.SetFrame"), IsEmpty());
+  Click(IDCANCEL);
+}
+
 TEST_F(PrintControlTest, AddsChangesOpensAndDeletesRows) {
   const std::string first = WriteMessage("first.tms", standin::TitleScene("First", 30));
   const std::string second = WriteMessage("second.tms", standin::TitleScene("Second", 30));

@@ -205,23 +205,24 @@ TEST_F(OrrelanTest, APasteThatCannotBeDoneUploadsNothing) {
   EXPECT_THAT(machine.Commands(), testing::Each(testing::Not(testing::StartsWith("STOR"))));
 }
 
-// A local file that hangs, as one on a share that has gone does. Neither Cancel nor closing the browser waits for it
-// past the close's deadline, and the transfer's thread finishes alone once the file answers.
-TEST_F(OrrelanTest, AnUploadThatHangsInItsFileIsLeftToFinishAlone) {
-  const ScratchFolder elsewhere;  // the browser's own folder would look into it too
-  elsewhere.Run("mkfifo hangs.dat");
-  const std::vector<std::string> paths = {elsewhere / "hangs.dat"};
-  // With both ends held, reads wait; once they are let go, the readers find the end.
-  UniqueHandle bothEnds(CreateFile(paths[0].c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr));
-  ASSERT_NE(bothEnds.get(), INVALID_HANDLE_VALUE);
-  std::atomic<int> dataConnections = 0;
-  machine.On("STOR", [&](MachineConnection& client) {
-    if (client.Reply("150 Send it.") && client.OpenData()) ++dataConnections;
-  });
-  // With the watches held up as well, the close waits for them and for the transfer within its one deadline. The
-  // transfer is let go as the stack unwinds, so the close has ended when the host's thread is free again.
+// A local file whose reads hang, as one on a share that has gone does. The system can break off a read of a named
+// pipe, which it cannot do for a pipe of the file system, and so the pipe stands in for the file. Neither Cancel nor
+// closing the browser waits for it past the close's deadline, and each asks the system, at least once, to break off
+// the read: the module unloads while the pipe is still held open.
+TEST_F(OrrelanTest, AnUploadThatHangsInItsFileIsBrokenOff) {
+  const Vsftpd server;
+  server.Files().Run("mkdir pub");
+  Configure(server);
+  const std::vector<std::string> paths = {R"(\\.\pipe\hangs)"};
+  const auto isTransfer = [](HWND window) { return GetDlgItem(window, IDC_FTP_CANCEL) != nullptr; };
+  const auto transfer = [&] {
+    const std::vector<HWND> windows = ui::VisibleWindows();
+    const auto found = std::ranges::find_if(windows, isTransfer);
+    return found == windows.end() ? nullptr : *found;
+  };
+  // With the watches held up as well, the close waits for them and for the transfer within its one deadline, which
+  // the watches spend. The transfer is let go as the stack unwinds, so the close has ended when the host's thread is
+  // free again.
   const auto close = [&] {
     const ui::HeldThreads held(ui::ModuleThreads());
     const auto start = std::chrono::steady_clock::now();
@@ -230,20 +231,29 @@ TEST_F(OrrelanTest, AnUploadThatHangsInItsFileIsLeftToFinishAlone) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6)) << "five, and one for the transfer";
   };
   const std::pair<const char*, std::function<void()>> waysOut[] = {
-      {"Cancel", [&] { CancelAt("STOR hangs.dat"); }},
+      {"Cancel", [&] { ui::Click(transfer(), IDC_FTP_CANCEL); }},
       {"closing", close},
   };
+  std::vector<UniqueHandle> writers;  // held until the end: only the system's break ends a read
   for (const auto& [way, leave] : waysOut) {
-    Show(shows);
+    writers.emplace_back(NullIfInvalid(CreateNamedPipe(paths[0].c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE,
+                                                       PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr)));
+    ASSERT_TRUE(writers.back()) << way;
+    Show({"Server", "pub"});
     Offer(host, {{CF_HDROP, BuildDropFiles(paths)}});
     List().Choose({}, "Paste");
-    ui::Await("the data connection", [&, expected = dataConnections + 1] { return dataConnections == expected; });
+    // The first bytes reach the server, and the next read waits.
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(writers.back().get(), way, 3, &written, nullptr));
+    ui::Await("the first bytes", [&] {
+      const std::optional<FileStatus> stored = GetFileStatus(server.Files() / "pub/hangs");
+      return stored && stored->size == 3;
+    });
+    EXPECT_TRUE(DeleteFile((server.Files() / "pub/hangs").c_str()));
     leave();
     ui::WaitUntilIdle();
-    const auto isTransfer = [](HWND window) { return GetDlgItem(window, IDC_FTP_CANCEL) != nullptr; };
-    EXPECT_EQ(std::ranges::count_if(ui::VisibleWindows(), isTransfer), 0) << way;
+    EXPECT_EQ(transfer(), nullptr) << way;
   }
   EXPECT_THAT(host.Frames(), IsEmpty());
-  bothEnds.reset();  // the module must now be free to unload
-  elsewhere.Run("rm hangs.dat");
+  EXPECT_TRUE(UnloadModule()) << "a transfer still reads its file";
 }

@@ -3,6 +3,22 @@
 #include "framework/text.h"
 #include "imagekit/jpeg.h"
 
+Bytes LargeRunCodedTarga() {
+  constexpr int kSide = 9000, kLongestRun = 128;
+  const imagekit::Image quarters = TestPicture({2, 2});
+  ByteWriter tga;
+  tga.Zeros(2).Byte(10).Zeros(9).Little<uint16_t>(kSide).Little<uint16_t>(kSide).Byte(16).Byte(0x20);
+  for (int y = 0; y < kSide; ++y) {
+    for (int half = 0; half < 2; ++half) {
+      const uint8_t* const color = quarters.Pixel(half, y >= kSide / 2);
+      const uint16_t pixel = (color[0] >> 3) << 10 | (color[1] >> 3) << 5 | color[2] >> 3;
+      for (int left = kSide / 2; left > 0; left -= kLongestRun)
+        tga.Byte(static_cast<uint8_t>(0x80 | (std::min(left, kLongestRun) - 1))).Little<uint16_t>(pixel);
+    }
+  }
+  return tga.Take();
+}
+
 int ImageIndexOf(HWND pane, int row) {
   LVITEM item{.mask = LVIF_IMAGE, .iItem = row};
   ui::Ask(pane, LVM_GETITEM, 0, &item);

@@ -15,6 +15,9 @@ bool IsNear(uint32_t color, uint32_t other);
 void AwaitColor(const ui::ListView& pane, const std::string& name, uint32_t color);
 
 Bytes PlainJpeg(uint32_t color, imagekit::Size size = kThumbnailSize);
+// The test picture at 9000 x 9000 and 16 bits in a Targa file, in runs of 128 pixels that keep to their rows: 1.9 MB,
+// which would take 309 MiB whole.
+Bytes LargeRunCodedTarga();
 
 // A browser made of the test program's own code, on the host's thread, so that its pane can be called directly.
 class LinkedBrowser {

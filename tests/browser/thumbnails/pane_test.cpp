@@ -16,6 +16,21 @@ namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
+// A run-coded BMP of 20,000 x 16,000 that draws its bottom row in red and ends its picture there, without a row's end,
+// which leaves the rest green: lawful, in 60 bytes.
+Bytes RunsEndingAfterTheBottomRow() {
+  constexpr int kWidth = 20000, kRunsOffset = 14 + 40 + 8;
+  ByteWriter runs;
+  for (int left = kWidth; left > 0; left -= 255) runs.Byte(static_cast<uint8_t>(std::min(left, 255))).Byte(1);
+  runs.Byte(0).Byte(1);
+  ByteWriter out;
+  out.Append(AsBytes("BM")).Little<uint32_t>(kRunsOffset + runs.Size()).Zeros(4).Little<uint32_t>(kRunsOffset);
+  out.Little<uint32_t>(40).Little<int32_t>(kWidth).Little<int32_t>(16000).Little<uint16_t>(1).Little<uint16_t>(8);
+  out.Little<uint32_t>(1).Little<uint32_t>(runs.Size()).Zeros(8).Little<uint32_t>(2).Zeros(4);
+  out.Append(Hex("00FF0000 0000FF00")).Append(runs.View());
+  return out.Take();
+}
+
 class ThumbnailPane : public ModuleTest {
  protected:
   void AwaitTestPicture(const std::string& name) {
@@ -84,12 +99,14 @@ TEST_F(ThumbnailPane, ShowsEveryKindOfFile) {
 // soon and the host's memory rises little over the visit. None of the unfilled ones is read, so each keeps the Loading
 // picture; the pane shows no PNG files.
 TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
-  folder.Write("Heavy\\runs.bmp", RunsThatEndAtOnce());
+  folder.Write("Heavy\\runs.bmp", RunsThatStopShort());
   folder.Write("Heavy\\ends.jpg", JpegEndingAtItsMark({65500, 65500}));
   folder.Write("Heavy\\strip.tif", TiffWithAShortStrip({9000, 9000}));
   folder.Write("Heavy\\shared.tif", TiffStripsSharingOneStream({9000, 9000}));
   folder.Write("Heavy\\fax.tif", FaxPage(16000));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
+  folder.Write("Heavy\\tail.bmp", RunsEndingAfterTheBottomRow());
+  folder.Write("Heavy\\upright.tga", LargeRunCodedTarga());
   constexpr int kLargeSide = 6000;
   for (const char* name : {"Heavy\\upright.tif", "Heavy\\upright.bmp"}) {
     const std::string format = std::string_view(name).ends_with(".bmp") ? "BMP3:" : "";
@@ -110,7 +127,7 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
 
   const ui::ListView pane = Pane();
   const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "shared.tif", "strip.tif"};
-  const ui::Texts lawful{"fax.tif", "upright.bmp", "upright.tif", "wide.tif", "zz.jpg"};
+  const ui::Texts lawful{"fax.tif", "tail.bmp", "upright.bmp", "upright.tga", "upright.tif", "wide.tif", "zz.jpg"};
   const auto settled = [&] {
     return pane.Names().size() == unfilled.size() + lawful.size() &&
            std::ranges::all_of(lawful, [&](const std::string& name) {
@@ -131,8 +148,9 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   std::ranges::sort(names);
   ASSERT_EQ(pane.Names(), names);
   for (const std::string& name : unfilled) EXPECT_EQ(ImageIndexOf(pane, pane.IndexOf(name)), kLoadingImage) << name;
-  for (const char* name : {"upright.bmp", "upright.tif"}) AwaitTestPicture(name);
+  for (const char* name : {"upright.bmp", "upright.tga", "upright.tif"}) AwaitTestPicture(name);
   AwaitColor(pane, "zz.jpg", kGreen);
+  AwaitColor(pane, "tail.bmp", kGreen);
 
   // Square, the page is a column of 10 x 75 in the middle.
   const imagekit::Image page = ToImage(PictureOf(pane, pane.IndexOf("wide.tif")));

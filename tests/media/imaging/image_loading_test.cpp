@@ -3,6 +3,7 @@
 #include "imagekit/jpeg.h"
 #include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
+#include "tests/support/memory.h"
 #include "tests/support/pictures/fax_page.h"
 #include "tests/support/pictures/pictures.h"
 
@@ -175,23 +176,22 @@ TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
   }
 }
 
-// An uncompressed PSD file of 768 KiB is held whole while its planes and its picture, as large each, are made: any one
-// of them fits into 2 MiB, but not all three at once.
+// A BMP of 1 MiB pixels with a palette, loaded as 24 bits, holds its picture at 8 bits while the copy at 24 is made:
+// either fits into 3.5 MiB, but not both at once.
 TEST(Load, RefusesALoadWhoseBlocksFitButNotAllAtOnceAndKeepsWhatItHeld) {
   const ScratchFolder folder;
-  const Bytes file =
-      ReadBytes(WriteWithMagick(folder, TestPicture({512, 512}), "a.psd", "-type TrueColor -compress None"));
+  const Bytes file = ReadBytes(WriteWithMagick(folder, TestPicture({1024, 1024}), "a.bmp", "-type Palette"));
   const Image kept = TestPicture({3, 2});
   {
-    const LowerLimit limit(2 << 20);
+    const LowerLimit limit(7 << 19);
     CISImageEx image(kept);
-    EXPECT_EQ(image.LoadMemory(file), kNoMemory);
-    EXPECT_EQ(image.LoadReduced(file, {100, 75}), kNoMemory);
+    EXPECT_EQ(image.LoadMemory(file, ImageFormat::kBmp), kNoMemory);
     EXPECT_TRUE(image.GetImage() == kept);
   }
-  const LowerLimit limit(5 << 19);
+  const LowerLimit limit(6 << 20);
   CISImageEx image;
-  ASSERT_EQ(image.LoadMemory(file), kOk);
+  ASSERT_EQ(image.LoadMemory(file, ImageFormat::kBmp), kOk);
+  EXPECT_EQ(image.GetImage().Depth(), 24);
   EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
 }
 
@@ -245,6 +245,18 @@ constexpr ReducedSample kReducedSamples[] = {
     {"a.tif", "-alpha off -type TrueColor -orient BottomLeft", false},
     {"a.tif", "-alpha off -type TrueColor -orient TopRight -define tiff:tile-geometry=128x128", false},
     {"a.tif", "-alpha off -type TrueColor -orient BottomRight -compress LZW", false},
+    // ImageMagick stores the rows from the top while it says they come from the bottom, unless it is told the origin.
+    {"a.tga", "-type TrueColorAlpha -compress RLE -orient TopLeft"},
+    {"a.tga", "-alpha off -type TrueColor", false},
+    {"a.tga", "-alpha off -type Palette -compress RLE -orient TopLeft"},
+    {"a.pcx", "-alpha off -type TrueColor"},
+    {"a.pcx", "-alpha off -type Palette"},
+    {"a.pcx", "-alpha off -monochrome", false},
+    {"a.psd", "-alpha off -type TrueColor -compress RLE"},
+    {"a.psd", "-alpha off -colorspace CMYK -depth 16"},
+    {"a.psd", "-alpha off -type Palette"},
+    {"a.psd", "-alpha off -colorspace Gray", false},
+    {"a.wbmp", "-alpha off -monochrome", false},
 };
 
 class ReducedLoading : public testing::TestWithParam<ReducedSample> {};
@@ -287,23 +299,85 @@ TEST_P(ReducedLoading, AgreesWithTheWholePictureReduced) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReducedLoading, testing::ValuesIn(kReducedSamples));
 
-// Each of these is larger than the band that a reader holds at once.
-TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
-  ExpectReducedLikeWhole(TopDownBmp(TestPicture({1201, 801})), true);
-  const ScratchFolder folder;
-  // One strip of 9 MB: it is read a row at a time.
-  for (const char* options : {"-compress LZW", "-depth 16 -compress Zip -orient BottomRight"}) {
-    SCOPED_TRACE(options);
-    ExpectReducedLikeWhole(ReadBytes(WriteWithMagick(folder, TestPicture({2100, 1100}, 32), "a.tif",
-                                                     std::string("-define tiff:rows-per-strip=5000 ") + options)),
-                           std::string_view(options).find("orient") == std::string_view::npos);
+// The picture at 32 bits, stored from the corner that the descriptor gives, plain or in packets that run on from row
+// to row: runs where pixels repeat, and the rest as they are.
+Bytes TargaFrom(const Image& picture, uint8_t origin, bool packets) {
+  const int width = picture.Width(), height = picture.Height();
+  std::vector<uint32_t> stored;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const uint8_t* const pixel =
+          picture.Pixel(origin & 0x10 ? width - 1 - column : column, origin & 0x20 ? row : height - 1 - row);
+      stored.push_back(pixel[2] | pixel[1] << 8 | pixel[0] << 16 | uint32_t{pixel[3]} << 24);
+    }
   }
-  // An interlaced picture of 34 MiB, whose passes are read three times.
-  ExpectReducedLikeWhole(
-      ReadBytes(WriteWithMagick(folder, TestPicture({4100, 2100}, 32), "PNG32:a.png", "-interlace PNG")), true);
-  // A narrow one, whose band is the whole picture. Reduced, it is a column too thin to show the quarters.
-  ExpectReducedLikeWhole(
-      ReadBytes(WriteWithMagick(folder, TestPicture({40, 801}, 32), "PNG32:a.png", "-interlace PNG")), false);
+  ByteWriter tga;
+  tga.Zeros(2).Byte(packets ? 10 : 2).Zeros(9).Little<uint16_t>(width).Little<uint16_t>(height).Byte(32);
+  tga.Byte(origin | 8);
+  for (size_t i = 0; i < stored.size();) {
+    size_t run = 1;
+    while (packets && run < 128 && i + run < stored.size() && stored[i + run] == stored[i]) ++run;
+    size_t count = run;
+    if (packets && run == 1)
+      while (count < 128 && i + count + 1 < stored.size() && stored[i + count] != stored[i + count + 1]) ++count;
+    if (packets) tga.Byte(static_cast<uint8_t>((run > 1 ? 0x80 : 0) | (count - 1)));
+    for (size_t j = 0; j < (run > 1 ? 1 : count); ++j) tga.Little<uint32_t>(stored[i + j]);
+    i += count;
+  }
+  return tga.Take();
+}
+
+// Each origin of a Targa file is turned upright as its rows are reduced.
+TEST(LoadReduced, TurnsEveryTargaUpright) {
+  Image picture = TestPicture({1201, 801}, 32);
+  for (int x = 0; x < picture.Width(); x += 3) picture.Pixel(x, x % picture.Height())[1] ^= 1;  // not only runs
+  for (const uint8_t origin : {0x00, 0x10, 0x20, 0x30}) {
+    for (const bool packets : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "origin " << int{origin} << (packets ? ", in packets" : ""));
+      ExpectReducedLikeWhole(TargaFrom(picture, origin, packets), true);
+    }
+  }
+}
+
+// Each of these is larger than the band that a reader holds at once, and its reduction holds little more than that:
+// whole, the large ones would take 11 to 34 MiB.
+TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
+  struct Case {
+    std::string name;
+    Bytes file;
+    double mebibytes;
+    bool inColour = true;
+  };
+  const ScratchFolder folder;
+  const auto magick = [&](Size size, const std::string& name, const std::string& options) {
+    return ReadBytes(WriteWithMagick(folder, TestPicture(size, 32), name, options));
+  };
+  // Whole at 32 bits, each of these would take 34 MiB.
+  constexpr Size kLarge{4100, 2100};
+  const Case cases[] = {
+      {"top-down BMP", TopDownBmp(TestPicture({1201, 801})), 8},
+      // One strip of 9 MB: it is read a row at a time.
+      {"LZW strip", magick({2100, 1100}, "a.tif", "-define tiff:rows-per-strip=5000 -compress LZW"), 8},
+      {"deflated strip from the bottom right",
+       magick({2100, 1100}, "a.tif", "-define tiff:rows-per-strip=5000 -depth 16 -compress Zip -orient BottomRight"), 8,
+       false},
+      // An interlaced picture, whose passes are read in bands of 16 MiB.
+      {"interlaced PNG", magick(kLarge, "PNG32:a.png", "-interlace PNG"), 24},
+      // A narrow one, whose band is the whole picture. Reduced, it is a column too thin to show the quarters.
+      {"narrow interlaced PNG", magick({40, 801}, "PNG32:a.png", "-interlace PNG"), 8, false},
+      {"run-coded Targa", magick(kLarge, "a.tga", "-type TrueColorAlpha -compress RLE -orient TopLeft"), 8},
+      {"PCX", magick(kLarge, "a.pcx", "-alpha off -type TrueColor"), 8},
+      {"run-coded PSD", magick(kLarge, "a.psd", "-alpha off -type TrueColor -compress RLE"), 8},
+      {"WBMP", magick(kLarge, "a.wbmp", "-alpha off -monochrome"), 8, false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    CISImageEx image;
+    Status status = kOk;
+    EXPECT_LE(PeakMemoryGrowth([&] { status = image.LoadReduced(each.file, {100, 75}); }), each.mebibytes) << "MiB";
+    EXPECT_EQ(status, kOk);
+    ExpectReducedLikeWhole(each.file, each.inColour);
+  }
 }
 
 // A page of 16,000 x 16,000 in 5 KB takes 32 MB at 1 bit and 1 GB at the 32 bits of the library's colours. This one

@@ -92,12 +92,23 @@ Bytes TiffRowsSharingOneStream(ByteSpan row, int height) {
   return TiffOfOneStream({static_cast<int>(row.size()), height}, 1, 1, Deflated(row), 0);
 }
 
-Bytes RunsThatEndAtOnce() {
+Bytes RunsThatStopShort() {
+  const Bytes runs = Hex("0000 FF01 0002 0510");
   ByteWriter out;
-  out.Append(AsBytes("BM")).Little<uint32_t>(64).Zeros(4).Little<uint32_t>(62);
+  out.Append(AsBytes("BM")).Little<uint32_t>(58 + runs.size()).Zeros(4).Little<uint32_t>(58);
   out.Little<uint32_t>(40).Little<int32_t>(20000).Little<int32_t>(16000).Little<uint16_t>(1).Little<uint16_t>(8);
-  out.Little<uint32_t>(1).Little<uint32_t>(2).Zeros(8).Little<uint32_t>(2).Zeros(4);
-  out.Append(Hex("00000000 FFFFFF00  0001"));
+  out.Little<uint32_t>(1).Little<uint32_t>(runs.size()).Zeros(8).Little<uint32_t>(1).Zeros(4);
+  out.Append(Hex("00000000")).Append(runs);
+  return out.Take();
+}
+
+Bytes PcxRunsOfHalfTheirReach(Size size) {
+  ByteWriter out;
+  out.Byte(10).Byte(5).Byte(1).Byte(8).Zeros(4).Little<uint16_t>(size.width - 1).Little<uint16_t>(size.height - 1);
+  out.Zeros(4 + 48 + 1).Byte(1).Little<uint16_t>(size.width).Little<uint16_t>(1);
+  out.Zeros(128 - out.Size());
+  // Each run of two bytes gives 63; these reach 5 / 8 of the rows.
+  for (uint64_t i = 0; i < uint64_t{5} * size.width * size.height / (8 * 63); ++i) out.Byte(0xFF).Byte(7);
   return out.Take();
 }
 

@@ -4,8 +4,10 @@
 
 #include "imagekit/image.h"
 
-// A run-length BMP of 8 bits whose picture ends before its first row is done: 64 bytes for 20,000 x 16,000.
-Bytes RunsThatEndAtOnce();
+// A run-length BMP of 8 bits whose runs, a row's end and a jump stop short of the end of 20,000 x 16,000 in 66 bytes.
+Bytes RunsThatStopShort();
+// A run-coded PCX of 8 bits whose runs fill 5 / 8 of its rows, as if a run of two bytes gave 63 for each byte.
+Bytes PcxRunsOfHalfTheirReach(imagekit::Size size);
 // A baseline JPEG whose data stops at its own end mark.
 Bytes JpegEndingAtItsMark(imagekit::Size size);
 // A grey TIFF of one uncompressed strip that holds a few bytes.

@@ -185,6 +185,46 @@ TEST_F(RenderTest, ARenderGivesUpOnAClipThatDoesNotAnswer) {
   EXPECT_EQ(frameShown(), 80u) << "the frame that was given up";
 }
 
+// Two renders at once take turns at the clip, and the second's wait for its turn counts towards its five seconds. The
+// reader is held, as by a clip on a share that has gone, until the first render has waited half that time; it
+// answers the first render, and is held again for the second. The times only shape the case: however they fall, the
+// second render is bounded alike.
+TEST_F(RenderTest, TheSecondOfTwoRendersAtOnceWaitsFiveSecondsInAll) {
+  using namespace std::chrono_literals;
+  expectsModuleFailures = true;
+  const std::set<DWORD> reader = StageWithItsReader(WriteClip(folder, "run.avi", kRaw24));
+  std::atomic<int> sized = 0;  // renders that have come to the grab
+  host.BeforeCall("Size.Height", [&] { ++sized; });
+
+  std::optional<ui::HeldThreads> heldReader(std::in_place, reader);
+  std::atomic<DWORD> firstThread = 0;
+  std::future<void> first = std::async(std::launch::async, [&] {
+    firstThread = GetCurrentThreadId();
+    host.Render(2);
+  });
+  ui::Await("the first render's grab", [&] { return sized == 1; });
+  const auto start = std::chrono::steady_clock::now();
+  std::future<void> second = RenderOnItsOwnThread(3);
+  ui::Await("the second render's grab", [&] { return sized == 2; });
+  std::this_thread::sleep_until(start + 2500ms);
+  {
+    // The first render cannot take its answer, and so keeps its turn, until the reader is held again.
+    const ui::HeldThreads heldFirst({firstThread.load()});
+    heldReader.reset();
+    std::this_thread::sleep_for(200ms);
+    heldReader.emplace(reader);
+  }
+  ASSERT_EQ(second.wait_for(60s), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 6s) << "five, and one for the rest of the render";
+  heldReader.reset();
+  first.wait();
+  EXPECT_THAT(host.ModuleFailures(), Contains(HasSubstr("The background clip")));
+  ui::Await("a frame again", [&] {
+    host.Render(4);
+    return LastRender() == "4";
+  });
+}
+
 // The host may let go of the handler while its reader is stuck; the reader is not killed, and keeps the module loaded
 // until it ends.
 TEST_F(RenderTest, AStuckReaderKeepsTheModuleUntilItEnds) {
