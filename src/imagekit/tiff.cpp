@@ -496,6 +496,10 @@ bool ReadStoredBits(const TiffFile& file, RowTarget& target) {
       std::swap(stored, mirrored);
     }
     const int row = IsUpsideDown(orientation) ? size.height - 1 - y : y;
+    if (std::ranges::all_of(stored, [](uint8_t byte) { return byte == 0; })) {
+      target.Blank(row);  // most of a page is white
+      continue;
+    }
     std::ranges::copy(stored, target.Row(row).begin());
     target.Done(row);
   }
