@@ -158,14 +158,16 @@ uint64_t BytesDrawnOn(const TiffFile& file, uint32_t count, uint64_t fileSize) {
     held += r.second - std::max(r.first, end);
     end = r.second;
   };
-  uint64_t ranges = 0, before = 0;
+  // The library gives strips that the file leaves out one range each, the same for all, and those are gathered once.
+  uint64_t ranges = 0;
+  Range before;
   bool ordered = true;
   for (uint32_t i = 0; i < count; ++i) {
     const Range r = range(i);
-    if (r.first == r.second) continue;
+    if (r.first == r.second || r == before) continue;
     ++ranges;
-    ordered = ordered && r.first >= before;
-    before = r.first;
+    ordered = ordered && r.first >= before.first;
+    before = r;
     if (ordered) unite(r);
   }
   if (ordered) return held;
@@ -173,7 +175,8 @@ uint64_t BytesDrawnOn(const TiffFile& file, uint32_t count, uint64_t fileSize) {
   std::vector<Range> gathered;
   gathered.reserve(static_cast<size_t>(ranges));
   for (uint32_t i = 0; i < count; ++i)
-    if (const Range r = range(i); r.first != r.second) gathered.push_back(r);
+    if (const Range r = range(i); r.first != r.second && (gathered.empty() || r != gathered.back()))
+      gathered.push_back(r);
   std::ranges::sort(gathered);
   held = end = 0;
   for (const Range& r : gathered) unite(r);
@@ -258,8 +261,9 @@ void PackDarkPixels(ByteSpan colors, std::span<uint8_t> packed) {
 }
 
 // The coefficients that libjpeg keeps of a strip or tile of JPEG data until its last scan, when it is progressive, as
-// the library's own check counts them (which it leaves off): every block of every component, to whole units.
-uint64_t ProgressiveCoefficients(ByteSource& source, uint64_t offset, uint64_t bytes) {
+// the library's own check counts them (which it leaves off): every block of every component, to whole units. The
+// library refuses a frame larger than its strip or tile before libjpeg allocates, so the frame counts at most at that.
+uint64_t ProgressiveCoefficients(ByteSource& source, uint64_t offset, uint64_t bytes, Size segment) {
   constexpr int kMarkersLooked = 64;
   const auto read = [&](uint64_t at, size_t count) {
     Bytes out(count);
@@ -282,7 +286,8 @@ uint64_t ProgressiveCoefficients(ByteSource& source, uint64_t offset, uint64_t b
     const Bytes header = read(at + 4, std::max<size_t>(length, 2) - 2);
     ByteReader reader(header);
     reader.Skip(1);
-    const uint32_t height = reader.Big<uint16_t>(), width = reader.Big<uint16_t>(), count = reader.Byte();
+    const uint32_t height = std::min<uint32_t>(reader.Big<uint16_t>(), segment.height);
+    const uint32_t width = std::min<uint32_t>(reader.Big<uint16_t>(), segment.width), count = reader.Byte();
     std::vector<std::pair<uint32_t, uint32_t>> sampling;
     for (uint32_t c = 0; c < count && reader.Ok(); ++c) {
       reader.Skip(1);
@@ -335,8 +340,18 @@ class JpegCoefficients {
     if (strile >= m_looked.size() || m_looked[strile]) return;
     m_looked[strile] = true;
     const uint64_t offset = TIFFGetStrileOffset(m_file, strile), bytes = TIFFGetStrileByteCount(m_file, strile);
-    const uint64_t held = ProgressiveCoefficients(m_file.Source(), offset, bytes);
+    const uint64_t held = ProgressiveCoefficients(m_file.Source(), offset, bytes, Segment());
     if (held > m_charge.Bytes()) m_charge.Resize(held);
+  }
+
+  // The largest that a strip or tile may be.
+  Size Segment() const {
+    if (TIFFIsTiled(m_file))
+      return {static_cast<int>(std::min<uint32_t>(m_file.Get<uint32_t>(TIFFTAG_TILEWIDTH), kLongestSide)),
+              static_cast<int>(std::min<uint32_t>(m_file.Get<uint32_t>(TIFFTAG_TILELENGTH), kLongestSide))};
+    const uint32_t height = m_file.Get<uint32_t>(TIFFTAG_IMAGELENGTH);
+    return {static_cast<int>(std::min<uint32_t>(m_file.Get<uint32_t>(TIFFTAG_IMAGEWIDTH), kLongestSide)),
+            static_cast<int>(std::min({m_file.Get<uint32_t>(TIFFTAG_ROWSPERSTRIP), height, uint32_t{kLongestSide}}))};
   }
 
   const TiffFile& m_file;
