@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "imagekit/color.h"
 #include "imagekit/palette.h"
 
 namespace imagekit {
@@ -261,6 +262,7 @@ struct Plane {
   JpegComponent component;
   std::vector<int16_t> dc;
   std::optional<int> step;  // until then its samples are mid-grey, as the library leaves them
+  bool begun = false;       // by the first pass of a DC scan
   int predictor = 0;
 
   int16_t& At(int column, int row) { return dc[static_cast<size_t>(row) * component.blocksAcross + column]; }
@@ -300,6 +302,7 @@ class Reader {
     // Each block of a DC scan takes at least a bit.
     Require(blocks <= source.Size() * 8);
     Require(blocks * sizeof(int16_t) <= LargestBlock(), kNoMemory);
+    m_planesCharge.Resize(blocks * sizeof(int16_t));
     for (const JpegComponent& component : frame.components) {
       m_planes.push_back({component, std::vector<int16_t>(static_cast<size_t>(component.blocksAcross) *
                                                           static_cast<size_t>(component.blocksDown))});
@@ -365,6 +368,8 @@ class Reader {
     const Scan scan = ParseScan(segment);
     for (const ScanPart& part : scan.parts) LatchStep(*part.plane);
     if (scan.IsDc()) return DecodeDcScan(scan);
+    // AC bands refine what the component's DC scan began.
+    Require(scan.parts[0].plane->begun);
     // An AC band's first pass needs a sound table, which the library checks before it decodes.
     if (scan.high == 0) Decoder(m_acTables, scan.parts[0].acTable, false);
     // The data of other bands is passed over. Where the file ends instead of a marker, the library supplies an end
@@ -425,6 +430,7 @@ class Reader {
     for (const ScanPart& part : scan.parts) {
       decoders.push_back(scan.high == 0 ? std::optional(Decoder(m_dcTables, part.dcTable, true)) : std::nullopt);
       part.plane->predictor = 0;
+      part.plane->begun = part.plane->begun || scan.high == 0;
     }
     BitReader bits(m_stream);
     const Size mcus = McuGrid(scan);
@@ -510,23 +516,37 @@ class Reader {
       columns.push_back(BlocksAlong(size.width, c.across, m_largest.width, c.blocksAcross));
       rows.push_back(BlocksAlong(size.height, c.down, m_largest.height, c.blocksDown));
     }
-    std::array<uint8_t, 3> samples{};
+    std::array<uint8_t, 4> samples{};
     for (int y = 0; y < size.height; ++y) {
       for (int x = 0; x < size.width; ++x) {
         for (size_t c = 0; c < m_planes.size(); ++c) samples[c] = m_planes[c].Sample(columns[c][x], rows[c][y]);
         if (grey) {
           image.Row(y)[x] = samples[0];
-        } else {
+        } else if (m_planes.size() == 3) {
           PutYCbCr(image.Pixel(x, y), samples[0], samples[1], samples[2]);
+        } else {
+          PutInks(image.Pixel(x, y), samples);
         }
       }
     }
     return image;
   }
 
+  // YCCK is YCbCr of the inverted inks, as the library turns it back.
+  void PutInks(uint8_t* pixel, const std::array<uint8_t, 4>& samples) const {
+    Color inks{samples[0], samples[1], samples[2]};
+    if (m_frame.ycck) {
+      PutYCbCr(pixel, samples[0], samples[1], samples[2]);
+      inks = {static_cast<uint8_t>(255 - pixel[0]), static_cast<uint8_t>(255 - pixel[1]),
+              static_cast<uint8_t>(255 - pixel[2])};
+    }
+    ColorOfInks(inks, samples[3]).Put(pixel);
+  }
+
   Stream m_stream;
   const JpegFrame& m_frame;
   Size m_largest;  // sampling factors
+  Charge m_planesCharge;
   std::vector<Plane> m_planes;
   std::array<std::optional<HuffmanSpec>, kTables> m_dcTables;
   std::array<std::optional<HuffmanSpec>, kTables> m_acTables;
@@ -539,7 +559,8 @@ class Reader {
 }  // namespace
 
 Image ReadProgressiveJPEGEighth(ByteSource& source, const JpegFrame& frame) {
-  Require(frame.components.size() == 1 || frame.components.size() == 3, kBadArgument);
+  const size_t count = frame.components.size();
+  Require((count == 1 || count == 3 || count == 4) && (!frame.ycck || count == 4), kBadArgument);
   return Reader(source, frame).Read();
 }
 

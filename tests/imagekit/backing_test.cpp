@@ -16,14 +16,23 @@ struct Unfilled {
   Status (*read)(ByteSource&);
 };
 
+// As a load reads, with its budget.
 Status Full(ByteSource& source, Image (*read)(ByteSource&)) {
-  return Attempt([&] { read(source); });
+  return Attempt([&] {
+    const LoadBudget budget(LargestBlock());
+    read(source);
+  });
 }
 
 std::vector<Unfilled> UnfilledFiles() {
   const auto tiff = [](ByteSource& source) { return Full(source, [](ByteSource& s) { return ReadTIFF(s); }); };
   const auto jpeg = [](ByteSource& source) { return Full(source, [](ByteSource& s) { return ReadJPEG(s); }); };
-  const auto reduced = [](ByteSource& source) { return Attempt([&] { ReadJPEG(source, Size{100, 75}); }); };
+  const auto reduced = [](ByteSource& source) {
+    return Attempt([&] {
+      const LoadBudget budget(ReducedLoadLimit());
+      ReadJPEG(source, Size{100, 75});
+    });
+  };
   return {
       {"runs", RunsThatStopShort(), [](ByteSource& source) { return Full(source, ReadBMP); }},
       {"pcx", PcxRunsOfHalfTheirReach({9000, 9000}), [](ByteSource& source) { return Full(source, ReadPCX); }},
@@ -33,6 +42,10 @@ std::vector<Unfilled> UnfilledFiles() {
       {"shared strips", TiffStripsSharingOneStream({4000, 4000}), tiff},
       {"png", PngPaddedPastItsData({17000, 17000}), [](ByteSource& source) { return Full(source, ReadPNG); }},
       {"progressive", ProgressiveCutInItsFirstScan({10000, 10000}), jpeg},
+      {"progressive starting with an AC band", ProgressiveStartingWithAnAcBand({10000, 10000}), reduced},
+      {"arithmetic", FlatArithmetic({65500, 65500}, false), reduced},
+      {"progressive arithmetic", FlatArithmetic({10000, 10000}, true), jpeg},
+      {"reduced progressive arithmetic", FlatArithmetic({10000, 10000}, true), reduced},
   };
 }
 

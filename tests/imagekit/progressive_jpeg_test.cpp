@@ -48,6 +48,9 @@ JpegFrame FrameOf(const Bytes& file) {
     c.blocksAcross = ((frame.size.width * c.across + largest.width - 1) / largest.width + 7) / 8;
     c.blocksDown = ((frame.size.height * c.down + largest.height - 1) / largest.height + 7) / 8;
   }
+  // An Adobe marker's last byte tells the inks' transform: 2 for YCCK.
+  const size_t adobe = AsText(file).find("Adobe");
+  frame.ycck = adobe != std::string_view::npos && file[adobe + 11] == 2;
   return frame;
 }
 
@@ -70,6 +73,8 @@ TEST(ProgressiveJpeg, ReducesToWhatTheLibraryMakesOfTheBaselineFile) {
       {"4:2:0", "-sampling-factor 2x2", "-progressive", 6},
       {"4:2:2, restarts every row", "-sampling-factor 2x1", "-progressive -restart 1", 6},
       {"4:2:0, scans of one component", "-sampling-factor 2x2", "-scans scans.txt -restart 7B", 6},
+      {"inks", "-colorspace CMYK", "-progressive", 0},
+      {"inks as YCCK", "-colorspace CMYK -define jpeg:colorspace=11 -sampling-factor 1x1", "-progressive", 0},
   };
   const ScratchFolder folder;
   folder.Write("scans.txt", kScans);
@@ -135,4 +140,22 @@ TEST(ProgressiveJpeg, AMarkerInsideTheDataLeavesTheRestOfTheIntervalGrey) {
   // The DC refinement scan may add its last bit.
   EXPECT_NEAR(image.Row(48)[64], 128, 1);
   EXPECT_GT(std::abs(intact.Row(48)[64] - 128), 10);
+}
+
+// The first scan keeps the DC coefficients of the luminance alone, so the chroma's AC bands come before any DC scan
+// of theirs, which the standard forbids.
+TEST(ProgressiveJpeg, AnAcBandBeforeItsComponentsDcScanIsRefused) {
+  const ScratchFolder folder;
+  WriteWithMagick(folder, Gradient({517, 389}), "a.jpg", "-sampling-factor 2x2 -interlace Plane");
+  Bytes file = ReadBytes(folder / "a.jpg");
+  const size_t scan = AsText(file).find("\xFF\xDA");
+  ASSERT_EQ(file[scan + 4], 3);
+  file[scan + 3] -= 4;
+  file[scan + 4] = 1;
+  file.erase(file.begin() + scan + 7, file.begin() + scan + 11);
+
+  MemorySource source(file);
+  EXPECT_EQ(Attempt([&] { ReadProgressiveJPEGEighth(source, FrameOf(file)); }), kCannotRead);
+  EXPECT_EQ(Attempt([&] { ReadJPEG(source, kBox); }), kCannotRead);
+  EXPECT_EQ(Attempt([&] { ReadJPEG(source); }), kCannotRead);
 }

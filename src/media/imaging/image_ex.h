@@ -54,7 +54,8 @@ class CISImageEx {
   Status LoadFile(const std::string& path, ImageFormat format = ImageFormat::kNone, int page = 0);
   Status LoadMemory(ByteSpan file, ImageFormat format = ImageFormat::kNone, int page = 0);
   // A load fails with kNoMemory when what it holds at once would pass imagekit::LargestBlock(), or ReducedLoadLimit()
-  // for these two, or what the process's loads hold together would (imagekit/budget.h).
+  // for these two into a box no larger than a thumbnail's, or what the process's loads hold together would
+  // (imagekit/budget.h).
   // For a picture that ResizeToFit will bring into that box: a large JPEG is decoded at a fraction of its size, and
   // any other but a PhotoCD or a metafile is reduced to the box's fit as its rows are decoded (with square pixels), so
   // that none lies whole in memory.

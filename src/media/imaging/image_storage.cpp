@@ -6,6 +6,7 @@
 #include "imagekit/palette.h"
 #include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
+#include "media/imaging/thumbnail_size.h"
 
 using namespace imagekit;
 
@@ -181,7 +182,11 @@ std::optional<Image> Converted(const Image& image, FileType type, int depth, int
 
 }  // namespace
 
-size_t CISImageEx::LimitOf(const LoadRequest& request) { return request.box ? ReducedLoadLimit() : LargestBlock(); }
+// A thumbnail is made in the background while the host may be on air, so it is given little. A picture on its way into
+// a page's cell is as much the operator's own request as one loaded whole.
+size_t CISImageEx::LimitOf(const LoadRequest& request) {
+  return request.box && request.box->FitsIn(kThumbnailSize) ? ReducedLoadLimit() : LargestBlock();
+}
 
 Status CISImageEx::LoadMemory(ByteSpan file, ImageFormat format, int page) {
   return LoadFromBlock(file, {format, page});

@@ -105,6 +105,9 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   folder.Write("Heavy\\shared.tif", TiffStripsSharingOneStream({9000, 9000}));
   folder.Write("Heavy\\fax.tif", FaxPage(16000));
   folder.Write("Heavy\\cut.jpg", ProgressiveCutInItsFirstScan({10000, 10000}));
+  folder.Write("Heavy\\bands.jpg", ProgressiveStartingWithAnAcBand({10000, 11000}));
+  folder.Write("Heavy\\arithmetic.jpg", FlatArithmetic({65500, 65500}, false));
+  folder.Write("Heavy\\inks.jpg", FlatArithmetic({10000, 10000}, true, true));
   folder.Write("Heavy\\tail.bmp", RunsEndingAfterTheBottomRow());
   folder.Write("Heavy\\upright.tga", LargeRunCodedTarga());
   constexpr int kLargeSide = 6000;
@@ -126,7 +129,8 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   heavy.back() = "Heavy";
 
   const ui::ListView pane = Pane();
-  const ui::Texts unfilled{"cut.jpg", "ends.jpg", "runs.bmp", "shared.tif", "strip.tif"};
+  const ui::Texts unfilled{"arithmetic.jpg", "bands.jpg", "cut.jpg",    "ends.jpg",
+                           "inks.jpg",       "runs.bmp",  "shared.tif", "strip.tif"};
   const ui::Texts lawful{"fax.tif", "tail.bmp", "upright.bmp", "upright.tga", "upright.tif", "wide.tif", "zz.jpg"};
   const auto settled = [&] {
     return pane.Names().size() == unfilled.size() + lawful.size() &&

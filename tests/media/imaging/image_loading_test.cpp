@@ -80,11 +80,50 @@ TEST_P(Loading, SeesWhatImageMagickSeesAndRefusesHalfAFile) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, Loading, testing::ValuesIn(kSamples));
 
+// An arithmetic decoder takes zeros for missing data, and says nothing.
 TEST(Load, AJpegMayLackItsEndMarkButNotItsPixels) {
-  const Bytes file = WriteJPEG(TestPicture({320, 240}));
-  CISImageEx image;
-  EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() - 2)), kOk);
-  EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() - 200)), kCannotRead);
+  const ScratchFolder folder;
+  folder.Write("a.jpg", WriteJPEG(TestPicture({320, 240})));
+  folder.Run("jpegtran -arithmetic -outfile b.jpg a.jpg");
+  for (const char* name : {"a.jpg", "b.jpg"}) {
+    SCOPED_TRACE(name);
+    const Bytes file = ReadBytes(folder / name);
+    CISImageEx image;
+    EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() - 2)), kOk);
+    EXPECT_EQ(image.LoadMemory(ByteSpan(file).first(file.size() / 2)), kCannotRead);
+  }
+}
+
+// Arithmetic coding from cjpeg, which ImageMagick cannot write, and ffmpeg's own coder. A flat picture of 4000 x 4000
+// takes a few KB in arithmetic coding, and its progressive scans visit 1.6 million blocks.
+TEST(Load, EveryJpegCodingShowsAsImageMagickShowsIt) {
+  const ScratchFolder folder;
+  WriteWithMagick(folder, TestPicture({131, 50}), "a.ppm");
+  folder.Run("convert -size 4000x4000 xc:gray60 flat.pgm && cjpeg -arithmetic -progressive -outfile flat.jpg flat.pgm");
+  const std::pair<const char*, const char*> files[] = {
+      {"arithmetic.jpg", "cjpeg -arithmetic"},
+      {"progressive.jpg", "cjpeg -arithmetic -progressive -sample 1x1"},
+      {"restarts.jpg", "cjpeg -arithmetic -restart 1"},
+      {"grey.jpg", "cjpeg -arithmetic -grayscale -progressive"},
+      {"ffmpeg.jpg", "ffmpeg -loglevel error -i a.ppm -q:v 2"},
+  };
+  for (const auto& [name, command] : files) {
+    SCOPED_TRACE(name);
+    const bool ffmpeg = std::string_view(command).starts_with("ffmpeg");
+    folder.Run(std::string(command) + (ffmpeg ? " " : " -outfile ") + name + (ffmpeg ? "" : " a.ppm"));
+    const Bytes file = ReadBytes(folder / name);
+    CISImageEx image;
+    ASSERT_EQ(image.LoadMemory(file), kOk);
+    EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, name), 1));
+    CISImageEx reduced;
+    ASSERT_EQ(reduced.LoadReduced(file, {100, 75}), kOk);
+    ASSERT_EQ(reduced.ResizeToFit({100, 75}), kOk);
+    ASSERT_EQ(image.ResizeToFit({100, 75}), kOk);
+    EXPECT_TRUE(LooksLike(reduced.GetImage(), image.GetImage(), 12));
+  }
+  CISImageEx flat;
+  ASSERT_EQ(flat.LoadReduced(ReadBytes(folder / "flat.jpg"), {100, 75}), kOk);
+  EXPECT_EQ(flat.GetImage().Pixel(50, 50)[0], 153);
 }
 
 // ImageMagick writes no 16-bit Targa. The top bit of each pixel is its alpha once the descriptor gives attribute bits.
@@ -176,6 +215,50 @@ TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
   }
 }
 
+// At an eighth, 4000 x 3000 pixels still take 562 KB, more than a twentieth of a limit of 8 MiB.
+TEST(Load, AJpegStillLargeAtAnEighthIsReducedAsItsRowsCome) {
+  const Bytes file = WriteJPEG(TestPicture({4000, 3000}));
+  const LowerLimit limit(8 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+  EXPECT_EQ(image.GetImage().GetSize(), (Size{100, 75}));
+  EXPECT_EQ(image.FullSize(), (Size{4000, 3000}));
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+}
+
+// A progressive CMYK picture of 1500 x 1500 keeps 18 MB of coefficients while its rows are decoded, beside its 7 MB
+// at 24 bits; its inks are mixed a row at a time, never held whole at 32 bits.
+TEST(Load, AJpegsPictureAndTheLibrarysMemoryKeepOneLimitTogether) {
+  const ScratchFolder folder;
+  const Image picture = TestPicture({1500, 1500});
+  WriteWithMagick(folder, picture, "a.jpg", "-colorspace CMYK");
+  folder.Run("jpegtran -arithmetic -progressive -outfile b.jpg a.jpg");
+  const Bytes file = ReadBytes(folder / "b.jpg");
+  CISImageEx image;
+  {
+    const LowerLimit limit(26 << 20);
+    ASSERT_EQ(image.LoadMemory(file), kOk);
+    EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, "b.jpg"), 2));
+  }
+  // The coefficients fit, but not the picture beside them.
+  const LowerLimit limit(20 << 20);
+  EXPECT_EQ(image.LoadMemory(file), kNoMemory);
+  const LowerLimit below(16 << 20);
+  EXPECT_EQ(image.LoadMemory(file), kCannotRead);
+}
+
+// Its coefficients, 18 MB, are more than a thumbnail may hold under this limit; its DC scans take 280 KB.
+TEST(Load, AProgressiveCmykJpegGetsItsThumbnailFromItsDcScans) {
+  const ScratchFolder folder;
+  const Bytes file =
+      ReadBytes(WriteWithMagick(folder, TestPicture({1500, 1500}), "a.jpg", "-colorspace CMYK -interlace Plane"));
+  const LowerLimit limit(16 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+  EXPECT_EQ(image.GetImage().GetSize(), (Size{188, 188}));
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+}
+
 // A BMP of 1 MiB pixels with a palette, loaded as 24 bits, holds its picture at 8 bits while the copy at 24 is made:
 // either fits into 3.5 MiB, but not both at once.
 TEST(Load, RefusesALoadWhoseBlocksFitButNotAllAtOnceAndKeepsWhatItHeld) {
@@ -193,6 +276,18 @@ TEST(Load, RefusesALoadWhoseBlocksFitButNotAllAtOnceAndKeepsWhatItHeld) {
   ASSERT_EQ(image.LoadMemory(file, ImageFormat::kBmp), kOk);
   EXPECT_EQ(image.GetImage().Depth(), 24);
   EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+}
+
+// A thumbnail's load is given a fifth of what a whole one is; a page's cell is larger, and its load is given as much as
+// a whole one.
+TEST(LoadReduced, IsGivenLittleOnlyForAThumbnail) {
+  const ScratchFolder folder;
+  const Bytes file = ReadBytes(WriteWithMagick(folder, TestPicture({800, 800}), "a.bmp", "-type TrueColor"));
+  const LowerLimit limit(4 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(file, {1000, 1000}), kOk);
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+  EXPECT_EQ(image.LoadReduced(file, {100, 75}), kOk);
 }
 
 TEST(Load, TiffPagesGetSquarePixels) {

@@ -86,9 +86,11 @@ TEST(FileTags, SurviveAKillAtAnyMoment) {
   const Bytes hostData(300'000, 0x5A);
   Killer killer("EditsUntilKilled");
   SCOPED_TRACE(killer.Seed());
+  // A loaded machine may let the victim's round run slower than when it was timed, so that kills land between writes:
+  // more are made, up to four times as many, until most have landed in one.
   const int kills = WantedKills();
-  int inWrite = 0;
-  for (int kill = 0; kill < kills; ++kill) {
+  int inWrite = 0, kill = 0;
+  for (; kill < kills || (2 * inWrite <= kill && kill < 4 * kills); ++kill) {
     const ScratchFolder folder;
     const std::string path = WriteMessage(folder, hostData);
     inWrite += killer.KillAtRandom(path);
@@ -101,7 +103,7 @@ TEST(FileTags, SurviveAKillAtAnyMoment) {
     ASSERT_TRUE(WriteMessageInfoTag(path, kNew));
     ASSERT_EQ(folder.Run("ls -A"), "a.tms\n") << "after kill " << kill;
   }
-  EXPECT_GT(2 * inWrite, kills) << "only " << inWrite << " of the kills landed in a write";
+  EXPECT_GT(2 * inWrite, kill) << "only " << inWrite << " of " << kill << " kills landed in a write";
 }
 
 TEST(GetTamsoFileVersion, ReadsTheFirstBytes) {

@@ -10,7 +10,7 @@ using namespace imagekit;
 
 namespace {
 
-constexpr uint8_t kSOF0 = 0xC0, kSOF2 = 0xC2, kSOS = 0xDA;
+constexpr uint8_t kSOF0 = 0xC0, kSOF2 = 0xC2, kSOF9 = 0xC9, kSOF10 = 0xCA, kSOS = 0xDA;
 
 size_t MarkerAt(const Bytes& jpeg, uint8_t code) {
   const size_t at = AsText(jpeg).find(std::string{'\xFF', static_cast<char>(code)});
@@ -30,6 +30,13 @@ Bytes UpToScanData(const Bytes& jpeg) {
   const size_t scan = MarkerAt(jpeg, kSOS);
   const size_t length = jpeg[scan + 2] << 8 | jpeg[scan + 3];
   return Bytes(jpeg.begin(), jpeg.begin() + scan + 2 + length);
+}
+
+// Where the data of the scan that begins there ends, at the next marker.
+size_t ScanEnd(const Bytes& jpeg, size_t scan) {
+  size_t at = scan + 2 + (jpeg[scan + 2] << 8 | jpeg[scan + 3]);
+  while (at + 1 < jpeg.size() && (jpeg[at] != 0xFF || jpeg[at + 1] == 0 || (jpeg[at + 1] & 0xF8) == 0xD0)) ++at;
+  return at;
 }
 
 void AppendChunk(ByteWriter& out, std::string_view type, ByteSpan data) {
@@ -167,5 +174,28 @@ Bytes ProgressiveCutInItsFirstScan(Size size) {
   Declare(jpeg, kSOF2, size);
   const size_t cut = UpToScanData(jpeg).size() + 20;
   jpeg.resize(cut);
+  return jpeg;
+}
+
+Bytes ProgressiveStartingWithAnAcBand(Size size) {
+  const ScratchFolder folder;
+  Bytes jpeg =
+      ReadBytes(WriteWithMagick(folder, TestPicture({64, 48}), "a.jpg", "-interlace Plane -sampling-factor 2x2"));
+  Declare(jpeg, kSOF2, size);
+  const size_t scan = MarkerAt(jpeg, kSOS);
+  jpeg.erase(jpeg.begin() + scan, jpeg.begin() + ScanEnd(jpeg, scan));
+  return jpeg;
+}
+
+Bytes FlatArithmetic(Size size, bool progressive, bool inks) {
+  const ScratchFolder folder;
+  if (inks) {
+    WriteWithMagick(folder, Image({64, 48}, 24), "a.jpg", "-colorspace CMYK");
+  } else {
+    folder.Write("a.jpg", WriteJPEG(Image({64, 48}, 8, {})));
+  }
+  folder.Run(std::string("jpegtran -arithmetic ") + (progressive ? "-progressive " : "") + "-outfile b.jpg a.jpg");
+  Bytes jpeg = ReadBytes(folder / "b.jpg");
+  Declare(jpeg, progressive ? kSOF10 : kSOF9, size);
   return jpeg;
 }

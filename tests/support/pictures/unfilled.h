@@ -23,3 +23,7 @@ Bytes TiffOfJpegStrip(imagekit::Size size, ByteSpan jpeg);
 Bytes PngPaddedPastItsData(imagekit::Size size);
 // A progressive JPEG cut inside its first scan.
 Bytes ProgressiveCutInItsFirstScan(imagekit::Size size);
+// A Huffman progressive JPEG whose first scan, its DC scan, is gone, so that it begins with an AC band.
+Bytes ProgressiveStartingWithAnAcBand(imagekit::Size size);
+// A flat JPEG in arithmetic coding, sequential or progressive, grey or in inks, of a few hundred bytes.
+Bytes FlatArithmetic(imagekit::Size size, bool progressive, bool inks = false);
