@@ -368,8 +368,9 @@ class ColorRows {
  public:
   explicit ColorRows(const TiffFile& file) : m_file(file), m_coefficients(file) {
     char message[1024] = "";
-    Require(TIFFRGBAImageOK(file, message) && TIFFRGBAImageBegin(&m_state, file, true, message));
-    m_begun = true;
+    Require(TIFFRGBAImageOK(file, message));
+    m_ending.state = &m_state;
+    Require(TIFFRGBAImageBegin(&m_state, file, true, message));
     m_state.req_orientation = m_state.orientation;
     Require(GetSize().width > 0 && GetSize().height > 0 && GetSize().FitsIn({kLongestSide, kLongestSide}), kNoMemory);
     const bool tiled = TIFFIsTiled(file);
@@ -383,9 +384,6 @@ class ColorRows {
     m_charge = Charge(m_bandHeight * RowBytes() + (m_byRow ? TIFFScanlineSize64(file) : 0));
   }
   ColorRows(const ColorRows&) = delete;
-  ~ColorRows() {
-    if (m_begun) TIFFRGBAImageEnd(&m_state);
-  }
 
   Size GetSize() const { return {static_cast<int>(m_state.width), static_cast<int>(m_state.height)}; }
   int BandHeight() const { return m_bandHeight; }
@@ -429,7 +427,14 @@ class ColorRows {
   const TiffFile& m_file;
   JpegCoefficients m_coefficients;
   TIFFRGBAImage m_state{};
-  bool m_begun = false;
+  // Ends the conversion however it is left, the constructor's failures too: a beginning that fails may leave tables
+  // behind.
+  struct Ending {
+    TIFFRGBAImage* state = nullptr;
+    ~Ending() {
+      if (state) TIFFRGBAImageEnd(state);
+    }
+  } m_ending;
   bool m_byRow = false;
   int m_bandHeight = 1;
   Charge m_charge;  // for the band and the stored row
