@@ -1,4 +1,5 @@
 #include "bench/measure.h"
+#include "browser/thumbnails/generation.h"
 #include "framework/file.h"
 #include "framework/text.h"
 #include "imagekit/jpeg.h"
@@ -155,6 +156,28 @@ TEST_F(Thumbnails, OfALargeRunCodedTarga) {
   bench::ReportRatio("Thumbnail of a 1.9 MB run-coded Targa, 9000 x 9000", ours, "vipsthumbnail", peer, 1);
   bench::ReportAmount("Its memory", memory, "MiB", 64);
   bench::ReportAmount("vipsthumbnail's peak for it", PeakOfPeer(folder, vips), "MiB", 0);
+}
+
+// A flat picture of 18,000 x 18,000 with a palette, interlaced: 315 KB as vips writes it, and 309 MiB whole. The pane
+// lists no PNG file, but makes an image's thumbnail from whatever its content is.
+TEST_F(Thumbnails, OfALargeInterlacedPng) {
+  folder.Run(
+      "vips black flat.v 18000 18000 && "
+      "vips pngsave flat.v interlaced.png --interlace --palette --compression 9 --filter none && rm flat.v");
+  const std::string path = folder / "interlaced.png";
+  ASSERT_EQ(ReadBytes(path).size(), 315'508u);
+  double ours = 0;
+  const double memory = bench::PeakMemoryGrowth(
+      [&] { ours = bench::BestOf(2, [&] { ASSERT_TRUE(MakeFileThumbnails(FileKind::kImage, path).thumbnail); }); });
+  double peerMemory = 0;
+  const double peer = bench::BestOf(2, [&] {
+    peerMemory = LeadingInteger(folder.Run("{ /usr/bin/time -f %M env VIPS_CONCURRENCY=1 vipsthumbnail -s 100x75 "
+                                           "-o %s.v.jpg interlaced.png; } 2>&1")) /
+                 1024.0;
+  });
+  bench::ReportRatio("Thumbnail of an interlaced PNG of 18,000 x 18,000", ours, "vipsthumbnail", peer, 1);
+  bench::ReportAmount("Its memory", memory, "MiB", 64);
+  bench::ReportAmount("vipsthumbnail's peak for it", peerMemory, "MiB", 0);
 }
 
 TEST_F(Thumbnails, OfManyFiles) {

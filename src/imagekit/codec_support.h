@@ -108,6 +108,8 @@ class ErrorTrap {
     calls();
   }
   [[noreturn]] void Spring() { std::longjmp(m_return, 1); }
+  // What Run raises from now on, for a failure that the library reports only as its own.
+  void FailWith(Status failure) noexcept { m_failure = failure; }
 
  private:
   std::jmp_buf m_return;

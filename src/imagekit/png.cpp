@@ -18,8 +18,18 @@ constexpr uint64_t kBestRatio = 1032;  // of deflate
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The library's own memory is charged to the load. It reports a block that it could not have as its own failure.
+png_voidp Allocate(png_structp png, png_alloc_size_t bytes) {
+  void* const block = ChargedMalloc(bytes);
+  if (!block) static_cast<ErrorTrap*>(png_get_mem_ptr(png))->FailWith(kNoMemory);
+  return block;
+}
+
+void Release(png_structp, png_voidp block) { ChargedFree(block); }
+
 struct ReadState {
-  explicit ReadState(ErrorTrap& trap) : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning)) {}
+  explicit ReadState(ErrorTrap& trap)
+      : png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning, &trap, Allocate, Release)) {}
   ReadState(const ReadState&) = delete;
   ~ReadState() { png_destroy_read_struct(&png, &info, nullptr); }
 
@@ -29,7 +39,7 @@ struct ReadState {
 
 struct WriteState {
   explicit WriteState(ErrorTrap& trap)
-      : png(png_create_write_struct(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning)) {}
+      : png(png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &trap, OnError, OnWarning, &trap, Allocate, Release)) {}
   WriteState(const WriteState&) = delete;
   ~WriteState() { png_destroy_write_struct(&png, &info); }
 
@@ -71,62 +81,157 @@ class Decoder {
   void Decode(RowTarget& target) {
     Require(uint64_t{png_get_rowbytes(m_png, m_info)} * GetSize().height <= kBestRatio * PictureDataSize());
     const bool indexed = Colors() != ColorKind::kTrueColor;
-    target.Begin(GetSize(), indexed ? 8 : 32, indexed ? ReadPalette() : Palette());
-    const int passes = PrepareRows(indexed ? 1 : 4);
-    if (passes == 1 || target.KeepsRows()) return ReadPasses(passes, target);
-    // Each pass of an interlaced file fills a part of every row: a band of rows is made whole by reading the file
-    // again.
-    const size_t bandRows = std::clamp<size_t>(kInterlacedBand / RowBytesAt(indexed), 1, GetSize().height);
-    Image band({GetSize().width, static_cast<int>(bandRows)}, indexed ? 8 : 32);
-    for (int first = 0; first < GetSize().height; first += band.Height()) {
-      Decoder again(m_source);
-      again.PrepareRows(indexed ? 1 : 4);
-      again.ReadBand(passes, first, band);
-      for (int y = first; y < std::min(first + band.Height(), GetSize().height); ++y) {
-        std::ranges::copy(band.Row(y - first), target.Row(y).begin());
-        target.Done(y);
-      }
+    const bool packed = Colors() == ColorKind::kTwoLevel && target.TakesOneBit();
+    const Coding coding = packed ? Coding::kPacked : indexed ? Coding::kBytes : Coding::kRgba;
+    Palette palette = indexed ? ReadPalette() : Palette();
+    if (png_get_interlace_type(m_png, m_info) == PNG_INTERLACE_NONE || target.KeepsRows() || packed) {
+      const int passes = PrepareRows(coding, true);
+      target.Begin(GetSize(), DepthOf(coding), std::move(palette));
+      return ReadPasses(
+          passes, [&](int y) { return target.Row(y); }, [&](int y) { target.Done(y); });
     }
+    // Each pass of an interlaced file fills a part of every row. A reduction of a true-colour picture needs only the
+    // first passes, which are the picture sampled every 8, 4 or 2 pixels, and the decode stops behind them. Palettes
+    // and two levels are often dithered, which a sample would alias, so every pass goes to the reduction as it comes.
+    // Any other target that does not keep its rows is handed them once they are whole.
+    if (!target.ReducesTo()) return ReadWholeThenHandOn(coding, std::move(palette), target);
+    PrepareRows(coding, false);
+    const int grid = indexed ? 1 : GridFor(*target.ReducesTo());
+    if (grid == 1) return ReadEachPass(coding, std::move(palette), target);
+    if (grid == kPassGrids[0]) return ReadFirstPass(coding, std::move(palette), target);
+    ReadGrid(grid, coding, std::move(palette), target);
   }
 
  private:
-  static constexpr size_t kInterlacedBand = 16 << 20;
+  // How the rows are asked of the library: a byte for each palette index, red, green, blue and alpha, or as the
+  // file packs them, which is for two-level files.
+  enum class Coding { kBytes, kRgba, kPacked };
 
-  size_t RowBytesAt(bool indexed) const { return static_cast<size_t>(GetSize().width) * (indexed ? 1 : 4); }
+  static int DepthOf(Coding coding) { return coding == Coding::kRgba ? 32 : coding == Coding::kBytes ? 8 : 1; }
 
-  // Gives the number of passes.
-  int PrepareRows(size_t bytesPerPixel) {
-    int passes = 0;
-    m_trap.Run([&] {
-      bytesPerPixel == 1 ? png_set_packing(m_png) : AskForRgba();
-      passes = png_set_interlace_handling(m_png);
-      png_read_update_info(m_png, m_info);
-    });
-    Require(png_get_rowbytes(m_png, m_info) == bytesPerPixel * GetSize().width);
-    return passes;
+  // The spacing of the samples after the first 1, 3 and 5 passes.
+  static constexpr std::array kPassGrids{8, 4, 2};
+  static constexpr int kPasses = 7;
+  // A reduction from a sample takes at least that many of its pixels each way for each pixel that it makes, so that
+  // it stays close to the whole picture reduced.
+  static constexpr int kSamplesPerPixel = 8;
+
+  static Size GridSize(Size size, int grid) {
+    return {(size.width + grid - 1) / grid, (size.height + grid - 1) / grid};
   }
 
-  void ReadPasses(int passes, RowTarget& target) {
+  // The coarsest sample that serves the reduction, or 1 for the whole picture.
+  int GridFor(Size reduced) const {
+    for (const int grid : kPassGrids) {
+      const Size sample = GridSize(GetSize(), grid);
+      if (sample.width >= kSamplesPerPixel * reduced.width && sample.height >= kSamplesPerPixel * reduced.height)
+        return grid;
+    }
+    return 1;
+  }
+
+  template <class EachRow>
+  void ForEachPassRow(int passes, const EachRow& eachRow) {
+    HeldBytes row(png_get_rowbytes(m_png, m_info));
     for (int pass = 0; pass < passes; ++pass) {
-      const bool last = pass == passes - 1;
-      for (int y = 0; y < GetSize().height; ++y) {
-        const std::span<uint8_t> row = target.Row(y);
+      const uint32_t columns = PNG_PASS_COLS(GetSize().width, pass), rows = PNG_PASS_ROWS(GetSize().height, pass);
+      if (columns == 0 || rows == 0) continue;  // the library passes over empty passes
+      for (uint32_t passRow = 0; passRow < rows; ++passRow) {
+        BreakOffIfStopped();
         m_trap.Run([&] { png_read_row(m_png, row.data(), nullptr); });
-        if (last) target.Done(y);
+        eachRow(pass, static_cast<int>(PNG_PASS_START_ROW(pass) + passRow * PNG_PASS_ROW_OFFSET(pass)), columns,
+                ByteSpan(row));
       }
     }
   }
 
-  // The rows outside the band go to a row of their own, which is thrown away.
-  void ReadBand(int passes, int first, Image& band) {
-    Bytes elsewhere(band.Stride());
-    m_trap.Run([&] {
-      for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < GetSize().height; ++y) {
-          const bool inside = y >= first && y < first + band.Height();
-          png_read_row(m_png, inside ? band.Row(y - first).data() : elsewhere.data(), nullptr);
-        }
+  void ReadEachPass(Coding coding, Palette palette, RowTarget& target) {
+    target.BeginPasses(GetSize(), DepthOf(coding), std::move(palette));
+    const size_t pixelBytes = DepthOf(coding) / 8;
+    ForEachPassRow(kPasses, [&](int pass, int y, uint32_t columns, ByteSpan row) {
+      target.PassRow(y, PNG_PASS_START_COL(pass), PNG_PASS_COL_OFFSET(pass), row.first(columns * pixelBytes));
     });
+  }
+
+  // With whole rows the library undoes the interlacing, handing each row once for each pass, and this gives the number
+  // of passes (7 for an interlaced file, else 1). Without, it hands each pass's own rows.
+  int PrepareRows(Coding coding, bool wholeRows) {
+    int passes = 1;
+    m_trap.Run([&] {
+      if (coding == Coding::kBytes) png_set_packing(m_png);
+      if (coding == Coding::kRgba) AskForRgba();
+      if (wholeRows) passes = png_set_interlace_handling(m_png);
+      png_read_update_info(m_png, m_info);
+    });
+    Require(png_get_rowbytes(m_png, m_info) == RowBytesOf(coding, GetSize().width));
+    return passes;
+  }
+
+  static size_t RowBytesOf(Coding coding, int width) {
+    return coding == Coding::kPacked ? BitsToBytes(width) : static_cast<size_t>(width) * DepthOf(coding) / 8;
+  }
+
+  template <class RowOf, class Done>
+  void ReadPasses(int passes, const RowOf& rowOf, const Done& done) {
+    for (int pass = 0; pass < passes; ++pass) {
+      const bool last = pass == passes - 1;
+      for (int y = 0; y < GetSize().height; ++y) {
+        BreakOffIfStopped();
+        const std::span<uint8_t> row = rowOf(y);
+        m_trap.Run([&] { png_read_row(m_png, row.data(), nullptr); });
+        if (last) done(y);
+      }
+    }
+  }
+
+  // A two-level picture is held at its 1 bit, the others at the target's depth.
+  void ReadWholeThenHandOn(Coding coding, Palette palette, RowTarget& target) {
+    const bool packed = png_get_bit_depth(m_png, m_info) == 1;
+    const int passes = PrepareRows(packed ? Coding::kPacked : coding, true);
+    Image whole(GetSize(), packed ? 1 : DepthOf(coding));
+    ReadPasses(
+        passes, [&](int y) { return whole.Row(y); }, [](int) {});
+    target.Begin(GetSize(), DepthOf(coding), std::move(palette));
+    for (int y = 0; y < GetSize().height; ++y) {
+      const std::span<uint8_t> row = target.Row(y);
+      if (packed) {
+        for (int x = 0; x < GetSize().width; ++x) row[x] = PackedValue(whole.Row(y), x, 1);
+      } else {
+        std::ranges::copy(whole.Row(y), row.begin());
+      }
+      target.Done(y);
+    }
+  }
+
+  // The first pass alone is every pixel whose column and row are multiples of 8, row after row.
+  void ReadFirstPass(Coding coding, Palette palette, RowTarget& target) {
+    const int grid = kPassGrids[0];
+    target.BeginSample(GetSize(), grid, DepthOf(coding), std::move(palette));
+    ForEachPassRow(1, [&](int, int y, uint32_t, ByteSpan row) {
+      const std::span<uint8_t> into = target.Row(y / grid);
+      std::copy_n(row.begin(), into.size(), into.begin());
+      target.Done(y / grid);
+    });
+  }
+
+  // The passes whose pixels lie on the grid are the first few, and between them they hold every pixel of it.
+  void ReadGrid(int grid, Coding coding, Palette palette, RowTarget& target) {
+    const size_t pixelBytes = DepthOf(coding) / 8;
+    Image sample(GridSize(GetSize(), grid), DepthOf(coding));
+    int passes = 0;
+    while (PNG_PASS_START_COL(passes) % grid == 0 && PNG_PASS_START_ROW(passes) % grid == 0) ++passes;
+    ForEachPassRow(passes, [&](int pass, int y, uint32_t columns, ByteSpan row) {
+      uint8_t* const into = sample.Row(y / grid).data();
+      for (uint32_t column = 0; column < columns; ++column) {
+        const uint32_t x = PNG_PASS_START_COL(pass) + column * PNG_PASS_COL_OFFSET(pass);
+        std::copy_n(&row[column * pixelBytes], pixelBytes, into + x / grid * pixelBytes);
+      }
+    });
+    target.BeginSample(GetSize(), grid, sample.Depth(), std::move(palette));
+    for (int y = 0; y < sample.Height(); ++y) {
+      std::ranges::copy(sample.Row(y), target.Row(y).begin());
+      target.Done(y);
+    }
   }
 
   static void OnRead(png_structp png, png_bytep buffer, size_t count) {

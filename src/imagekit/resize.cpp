@@ -46,10 +46,13 @@ Taps TapsAround(double centre, double spread, int length, Kernel kernel) {
   return taps;
 }
 
-std::vector<Taps> TapsForAxis(int from, int to, Kernel kernel) {
+// Of every spacing-th source pixel from the first on, when the spacing is more than 1.
+std::vector<Taps> TapsForAxis(int from, int to, Kernel kernel, int spacing = 1) {
   const double step = static_cast<double>(from) / to;
+  const int samples = (from + spacing - 1) / spacing;
   std::vector<Taps> axis;
-  for (int i = 0; i < to; ++i) axis.push_back(TapsAround((i + 0.5) * step - 0.5, std::max(step, 1.0), from, kernel));
+  for (int i = 0; i < to; ++i)
+    axis.push_back(TapsAround(((i + 0.5) * step - 0.5) / spacing, std::max(step / spacing, 1.0), samples, kernel));
   return axis;
 }
 
@@ -102,20 +105,22 @@ Image ResizeWithFilter(const Image& image, Size size, Kernel kernel) {
   return result;
 }
 
-void ReducingRows::Begin(Size size, int depth, Palette palette) {
-  Require(depth == 1 || depth == 8 || depth == 24 || depth == 32, kBadArgument);
+void ReducingRows::BeginSample(Size size, int spacing, int depth, Palette palette) {
+  Require((depth == 1 || depth == 8 || depth == 24 || depth == 32) && spacing >= 1, kBadArgument);
   // What the whole picture may not exceed, its reduction may not either.
   ImageBytes(size, std::min(depth, m_heldDepth));
-  m_row = Image({size.width, 1}, depth, std::move(palette));
+  const Size sample{(size.width + spacing - 1) / spacing, (size.height + spacing - 1) / spacing};
+  m_row = Image({sample.width, 1}, depth, std::move(palette));
   m_rgb.emplace(m_row);
   m_result = Image(m_size, 24);
-  m_height = size.height;
-  m_columns = TapsForAxis(size.width, m_size.width, Kernel::kTriangle);
-  m_rows = TapsForAxis(size.height, m_size.height, Kernel::kTriangle);
+  m_height = sample.height;
+  m_columns = TapsForAxis(size.width, m_size.width, Kernel::kTriangle, spacing);
+  m_rows = TapsForAxis(size.height, m_size.height, Kernel::kTriangle, spacing);
   m_rowsToCome.clear();
   for (const Taps& taps : m_rows) m_rowsToCome.push_back(static_cast<int>(taps.weights.size()));
   m_blank = Color::At((*m_rgb)[0].data());
   m_blankWeights.assign(m_rows.size(), 0);
+  m_pixelSums.clear();
 }
 
 std::span<uint8_t> ReducingRows::Row(int) {
@@ -155,8 +160,76 @@ void ReducingRows::Add(int y, bool blank) {
   }
 }
 
+void ReducingRows::BeginPasses(Size size, int depth, Palette palette) {
+  BeginSample(size, 1, depth, {});
+  m_colours.clear();
+  for (const Color colour : PaddedPalette(Image({1, 1}, depth, std::move(palette))))
+    m_colours.insert(m_colours.end(), {colour.red, colour.green, colour.blue});
+  m_filtered.assign(size_t{3} * m_size.width, 0.0f);
+  m_depth = depth;
+  m_pixelsToCome = uint64_t{static_cast<uint32_t>(size.width)} * size.height;
+  m_passColumns.clear();
+  const size_t sums = size_t{3} * m_size.width * m_size.height;
+  m_sumsCharge.Resize(sums * sizeof(float));
+  m_pixelSums.assign(sums, 0.0f);
+  std::ranges::fill(m_rowsToCome, 0);
+}
+
+namespace {
+
+// The taps of each result column, of the pixels that a pass row holds.
+// In whole numbers, which the 32-bit build's emulation does many times faster than floating point.
+constexpr float kFixedOne = 1 << 16;
+
+std::vector<ReducingRows::FixedTaps> PassTaps(const std::vector<Taps>& columns, int start, int step) {
+  std::vector<ReducingRows::FixedTaps> pass;
+  for (const Taps& taps : columns) {
+    ReducingRows::FixedTaps own{static_cast<size_t>(taps.first <= start ? 0 : (taps.first - start + step - 1) / step)};
+    for (int x = start + static_cast<int>(own.first) * step; x < taps.End(); x += step)
+      own.weights.push_back(static_cast<int32_t>(std::lround(taps.weights[x - taps.first] * kFixedOne)));
+    pass.push_back(std::move(own));
+  }
+  return pass;
+}
+
+}  // namespace
+
+// Each pass row is filtered along itself once, and what it gives goes to the sums of the result rows that take it.
+void ReducingRows::PassRow(int y, int start, int step, ByteSpan pixels) {
+  BreakOffIfStopped();
+  const size_t pixelBytes = m_depth / 8, count = pixels.size() / pixelBytes;
+  Require(!m_pixelSums.empty() && y >= 0 && y < m_height && start >= 0 && step >= 1 && count <= m_pixelsToCome,
+          kBadArgument);
+  m_pixelsToCome -= count;
+  std::vector<FixedTaps>& columns = m_passColumns[{start, step}];
+  if (columns.empty()) columns = PassTaps(m_columns, start, step);
+  float* filtered = m_filtered.data();
+  for (const FixedTaps& taps : columns) {
+    int32_t red = 0, green = 0, blue = 0;
+    const size_t end = std::min(count, taps.first + taps.weights.size());
+    const int32_t* weight = taps.weights.data();
+    for (size_t i = taps.first; i < end; ++i, ++weight) {
+      const uint8_t* rgb = m_depth == 8 ? &m_colours[3 * size_t{pixels[i]}] : &pixels[i * pixelBytes];
+      red += *weight * rgb[0], green += *weight * rgb[1], blue += *weight * rgb[2];
+    }
+    *filtered++ = red / kFixedOne, *filtered++ = green / kFixedOne, *filtered++ = blue / kFixedOne;
+  }
+  auto taker = std::ranges::partition_point(m_rows, [y](const Taps& taps) { return taps.End() <= y; });
+  for (; taker != m_rows.end() && taker->first <= y; ++taker) {
+    const float rowWeight = taker->weights[y - taker->first];
+    float* sums = &m_pixelSums[m_filtered.size() * (taker - m_rows.begin())];
+    for (size_t i = 0; i < m_filtered.size(); ++i) sums[i] += rowWeight * m_filtered[i];
+  }
+}
+
 Image ReducingRows::Take() && {
   Require(!m_result.IsEmpty() && m_sums.empty() && std::ranges::all_of(m_rowsToCome, [](int n) { return n == 0; }));
+  if (!m_pixelSums.empty()) {
+    Require(m_pixelsToCome == 0);
+    std::ranges::transform(m_pixelSums, m_result.Pixels().begin(), [](float sum) {
+      return static_cast<uint8_t>(std::clamp(static_cast<int>(sum + 0.5f), 0, 255));
+    });
+  }
   return std::move(m_result);
 }
 

@@ -24,6 +24,22 @@ class RowTarget {
   }
   // Whether the rows handed back stay readable and writable until the end, as a reader of interlaced rows needs.
   virtual bool KeepsRows() const { return false; }
+  // Whether Begin may be given 1 bit for a two-level picture, rows packed as in an Image of 1 bit, which the target
+  // then keeps.
+  virtual bool TakesOneBit() const { return false; }
+  // The size that the target reduces the picture to, if it does. A reader may then call BeginSample or BeginPasses in
+  // place of Begin. The reader asks these three before Begin.
+  virtual std::optional<Size> ReducesTo() const { return std::nullopt; }
+  // As Begin, for a picture of the size given of which only every spacing-th pixel of every spacing-th row comes,
+  // from the top-left pixel on: rows and pixels are those of the sample.
+  virtual void BeginSample(Size size, int spacing, int depth, Palette palette) {
+    Require(spacing == 1, kBadArgument);
+    Begin(size, depth, std::move(palette));
+  }
+  // In place of Begin, Row and Done: the pixels come in rows of passes, each of every step-th pixel of row y from the
+  // start on, and every pixel of the picture once.
+  virtual void BeginPasses(Size /*size*/, int /*depth*/, Palette /*palette*/) { throw Error(kBadArgument); }
+  virtual void PassRow(int /*y*/, int /*start*/, int /*step*/, ByteSpan /*pixels*/) { throw Error(kBadArgument); }
 };
 
 // The whole picture.

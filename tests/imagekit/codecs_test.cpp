@@ -1,7 +1,9 @@
 // What only the kit's direct callers use. The image wrapper's tests take every format through ImageMagick.
 #include "imagekit/color.h"
+#include "imagekit/formats.h"
 #include "imagekit/jpeg.h"
 #include "imagekit/palette.h"
+#include "imagekit/resize.h"
 #include "imagekit/transform.h"
 #include "tests/support/pictures/pictures.h"
 
@@ -91,5 +93,90 @@ TEST(Tga, HonoursEveryOrigin) {
     const Bytes file = Hex(std::string("00 00 03 0000000000 00000000 0200 0200 08") + descriptor + "01020304");
     MemorySource source(file);
     EXPECT_EQ(ReadTGA(source).TakePixels(), Hex(pixels)) << descriptor;
+  }
+}
+
+namespace {
+
+// Counts what a reader takes of the file, so that a second decode of it shows.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(ByteSpan bytes) : m_bytes(bytes) {}
+  uint64_t Size() const override { return m_bytes.Size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> buffer) override {
+    m_read += buffer.size();
+    return m_bytes.ReadAt(offset, buffer);
+  }
+  uint64_t Read() const { return m_read; }
+
+ private:
+  MemorySource m_bytes;
+  uint64_t m_read = 0;
+};
+
+// Keeps no row that it has been handed, as a target that packs or reduces them.
+class RowByRow final : public RowTarget {
+ public:
+  void Begin(Size size, int depth, Palette palette) override {
+    m_image = Image(size, depth, std::move(palette));
+    m_row = Image({size.width, 1}, depth);
+  }
+  std::span<uint8_t> Row(int) override { return m_row.Row(0); }
+  void Done(int y) override { std::ranges::copy(m_row.Row(0), m_image.Row(y).begin()); }
+
+  Image m_image, m_row;
+};
+
+}  // namespace
+
+// Each pass of an interlaced file fills a part of every row. A picture of 39 MiB at 32 bits comes whole from one
+// decode, and its thumbnail from its first passes alone, a sixteenth of its pixels.
+TEST(Png, AnInterlacedFileIsDecodedOnceAndForAThumbnailOnlyInPart) {
+  const ScratchFolder folder;
+  folder.Run(
+      "convert -size 3200x3200 gradient:red-blue -fill lime -draw 'rectangle 0,0 1599,1599' "
+      "-define png:compression-level=1 -interlace PNG PNG32:a.png");
+  const Bytes file = ReadBytes(folder / "a.png");
+  CountingSource whole(file);
+  RowByRow rows;
+  DecodePNG(whole, rows);
+  EXPECT_LT(whole.Read(), file.size() * 5 / 4);
+  MemorySource again(file);
+  EXPECT_TRUE(rows.m_image == ReadPNG(again));
+
+  CountingSource part(file);
+  ReducingRows reduced({100, 100});
+  DecodePNG(part, reduced);
+  EXPECT_LT(part.Read(), file.size() / 8);
+  EXPECT_TRUE(LooksLike(std::move(reduced).Take(), ResizeBilinear(rows.m_image, {100, 100}), 10));
+}
+
+// A palette may be dithered, which a sample would alias: its thumbnail takes every pass, once, as it comes. This one
+// is 34 MiB at 8 bits.
+TEST(Png, AnInterlacedPaletteIsReducedPassByPassInOneDecode) {
+  const ScratchFolder folder;
+  folder.Run(
+      "convert -size 6000x6000 pattern:checkerboard -fill red -draw 'rectangle 0,0 2999,2999' "
+      "-interlace PNG PNG8:a.png");
+  const Bytes file = ReadBytes(folder / "a.png");
+  CountingSource source(file);
+  ReducingRows reduced({100, 100});
+  DecodePNG(source, reduced);
+  EXPECT_LT(source.Read(), file.size() * 5 / 4);
+  MemorySource again(file);
+  EXPECT_TRUE(LooksLike(std::move(reduced).Take(), ResizeBilinear(ReadPNG(again), {100, 100}), 1));
+}
+
+// Its rows and its inflating cost a picture of one row more than the picture itself.
+TEST(Png, TheLibrarysOwnMemoryIsChargedToTheLoad) {
+  const Image row = TestPicture({16000, 1}, 32);
+  const Bytes file = WritePNG(row);
+  MemorySource source(file);
+  const LoadBudget budget(LargestBlock());
+  EXPECT_TRUE(ReadPNG(source) == row);
+  EXPECT_GT(budget.Peak(), 2 * row.Pixels().size());
+  {
+    const LoadBudget tight(row.Pixels().size() * 3 / 2);
+    EXPECT_EQ(Attempt([&] { ReadPNG(source); }), kNoMemory);
   }
 }

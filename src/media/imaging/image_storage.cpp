@@ -61,23 +61,30 @@ Image To1Bit(const Image& image, int threshold) {
 }
 
 // A two-level picture packed to 1 bit a row at a time as the reader hands its rows on, so that it never lies whole at
-// the reader's depth: what is made is what the reader's check of the file's data measured.
+// the reader's depth: what is made is what the reader's check of the file's data measured. A reader that can give the
+// rows at 1 bit writes them into the picture.
 class TwoLevelRows final : public RowTarget {
  public:
   explicit TwoLevelRows(int threshold) : m_threshold(threshold) {}
 
   void Begin(Size size, int depth, Palette palette) override {
-    m_image = Image(size, 1);
-    m_row = Image({size.width, 1}, depth, std::move(palette));
+    m_packed = depth == 1;
+    m_image = Image(size, 1, m_packed ? palette : Palette());
+    if (!m_packed) m_row = Image({size.width, 1}, depth, std::move(palette));
     m_rowsToCome = size.height;
   }
-  std::span<uint8_t> Row(int) override { return m_row.Row(0); }
+  std::span<uint8_t> Row(int y) override { return m_packed ? m_image.Row(y) : m_row.Row(0); }
   // The palette comes from the reader's alone, so every row gives the same.
   void Done(int y) override {
+    if (m_packed) {
+      --m_rowsToCome;
+      return;
+    }
     const Image packed = To1Bit(m_row, m_threshold);
     if (m_rowsToCome-- == m_image.Height()) m_image.SetPalette(packed.GetPalette());
     std::ranges::copy(packed.Row(0), m_image.Row(y).begin());
   }
+  bool TakesOneBit() const override { return true; }
 
   // Fails unless every row came.
   Image Take() && {
@@ -87,6 +94,7 @@ class TwoLevelRows final : public RowTarget {
 
  private:
   int m_threshold;
+  bool m_packed = false;
   Image m_image, m_row;
   int m_rowsToCome = 0;
 };

@@ -38,6 +38,11 @@ constexpr Sample kSamples[] = {
     {"PNG8:a.png", "-alpha off", 7, 8},
     {"a.png", "-alpha off -monochrome", 18, 1},
     {"a.png", "-alpha off -monochrome -interlace PNG", 18, 1},
+    {"PNG8:a.png", "-interlace PNG", 7, 8},
+    {"PNG64:a.png", "-interlace PNG", 6, 32},
+    {"a.png", "-alpha off -colorspace Gray -depth 2 -interlace PNG", 6, 32},
+    {"a.png", "-alpha off -colors 4 -type Palette -define png:bit-depth=4 -interlace PNG", 7, 8},
+    {"a.png", "-colorspace Gray -define png:color-type=4 -interlace PNG", 6, 32},
     {"a.tif", "-type TrueColorAlpha -compress LZW", 8, 24},
     {"a.tif", "-type TrueColorAlpha -define tiff:alpha=associated", 8, 24, 2},
     {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=16x16", 8, 24},
@@ -329,6 +334,8 @@ constexpr ReducedSample kReducedSamples[] = {
     {"PNG8:a.png", "-alpha off"},
     {"a.png", "-alpha off -monochrome", false},
     {"a.png", "-alpha off -colorspace Gray", false},
+    {"PNG8:a.png", "-alpha off -interlace PNG"},
+    {"a.png", "-alpha off -monochrome -interlace PNG", false},
     {"a.tif", "-type TrueColorAlpha -compress LZW"},
     {"a.tif", "-alpha off -type TrueColor -compress Zip -define tiff:rows-per-strip=100000"},
     {"a.tif", "-alpha off -type TrueColor -depth 16 -compress Zip -define tiff:tile-geometry=128x64"},
@@ -369,7 +376,7 @@ Bytes TopDownBmp(const Image& picture) {
   return file;
 }
 
-void ExpectReducedLikeWhole(ByteSpan file, bool inColour) {
+void ExpectReducedLikeWhole(ByteSpan file, bool inColour, int tolerance = 1) {
   constexpr Size kBox{100, 75};
   CISImageEx whole, reduced;
   ASSERT_EQ(whole.LoadMemory(file), kOk);
@@ -378,7 +385,7 @@ void ExpectReducedLikeWhole(ByteSpan file, bool inColour) {
   EXPECT_EQ(reduced.GetImage().GetSize(), FitIntoBox(whole.FullSize(), kBox));
   ASSERT_EQ(whole.ResizeToFit(kBox), kOk);
   ASSERT_EQ(reduced.ResizeToFit(kBox), kOk);
-  EXPECT_TRUE(LooksLike(reduced.GetImage(), whole.GetImage(), 1));
+  EXPECT_TRUE(LooksLike(reduced.GetImage(), whole.GetImage(), tolerance));
   if (inColour) {
     EXPECT_TRUE(ShowsTestPicture(reduced.GetImage(), 8));  // 565 bits keep 5 of red
   }
@@ -442,6 +449,7 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
     Bytes file;
     double mebibytes;
     bool inColour = true;
+    int tolerance = 1;  // a sample of the passes gives a few levels more or less at a sharp edge
   };
   const ScratchFolder folder;
   const auto magick = [&](Size size, const std::string& name, const std::string& options) {
@@ -456,9 +464,9 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
       {"deflated strip from the bottom right",
        magick({2100, 1100}, "a.tif", "-define tiff:rows-per-strip=5000 -depth 16 -compress Zip -orient BottomRight"), 8,
        false},
-      // An interlaced picture, whose passes are read in bands of 16 MiB.
-      {"interlaced PNG", magick(kLarge, "PNG32:a.png", "-interlace PNG"), 24},
-      // A narrow one, whose band is the whole picture. Reduced, it is a column too thin to show the quarters.
+      // An interlaced picture, decoded once, of whose passes a sample serves.
+      {"interlaced PNG", magick(kLarge, "PNG32:a.png", "-interlace PNG"), 16, true, 10},
+      // A narrow one, read whole. Reduced, it is a column too thin to show the quarters.
       {"narrow interlaced PNG", magick({40, 801}, "PNG32:a.png", "-interlace PNG"), 8, false},
       {"run-coded Targa", magick(kLarge, "a.tga", "-type TrueColorAlpha -compress RLE -orient TopLeft"), 8},
       {"PCX", magick(kLarge, "a.pcx", "-alpha off -type TrueColor"), 8},
@@ -471,7 +479,55 @@ TEST(LoadReduced, TakesBmpRowsFromTheTopAndLargeStripsAndInterlacingInBands) {
     Status status = kOk;
     EXPECT_LE(PeakMemoryGrowth([&] { status = image.LoadReduced(each.file, {100, 75}); }), each.mebibytes) << "MiB";
     EXPECT_EQ(status, kOk);
-    ExpectReducedLikeWhole(each.file, each.inColour);
+    ExpectReducedLikeWhole(each.file, each.inColour, each.tolerance);
+  }
+}
+
+// A palette, 16 bits with and without alpha, few grey levels, a small palette, grey with alpha, two levels.
+constexpr ReducedSample kInterlacedPngs[] = {
+    {"PNG8:a.png", "-alpha off -interlace PNG"},
+    {"PNG64:a.png", "-interlace PNG"},
+    {"PNG48:a.png", "-alpha off -interlace PNG"},
+    {"a.png", "-alpha off -colorspace Gray -depth 2 -interlace PNG", false},
+    {"a.png", "-alpha off -colors 4 -type Palette -define png:bit-depth=4 -interlace PNG"},
+    {"a.png", "-colorspace Gray -define png:color-type=4 -interlace PNG", false},
+    {"a.png", "-alpha off -monochrome -interlace PNG", false},
+};
+
+// The first 1, 3 and 5 passes of an interlaced picture are every 8th, 4th and 2nd pixel of every 8th, 4th and 2nd row.
+// A reduction that has at least 8 of those each way for each of its pixels takes them alone; at a sharp edge they may
+// give a little more or less of either side than the whole picture does. A smaller picture is read whole, as is a
+// narrow one, which reduced is a column too thin to show the quarters.
+TEST(LoadReduced, TakesALargeInterlacedPngFromItsFirstPasses) {
+  const ScratchFolder folder;
+  for (const Size size : {Size{2000, 1400}, Size{4100, 2100}, Size{1201, 801}, Size{40, 801}}) {
+    SCOPED_TRACE(testing::PrintToString(size));
+    ExpectReducedLikeWhole(ReadBytes(WriteWithMagick(folder, TestPicture(size, 32), "PNG32:a.png", "-interlace PNG")),
+                           size.width > 40, 10);
+  }
+  ExpectReducedLikeWhole(
+      ReadBytes(WriteWithMagick(folder, TestPicture({2, 2}), "PNG8:a.png", "-sample '6500x4900!' -interlace PNG")),
+      true, 10);
+  for (const auto& [name, options, inColour] : kInterlacedPngs) {
+    SCOPED_TRACE(std::string(options) + ' ' + name);
+    ExpectReducedLikeWhole(ReadBytes(WriteWithMagick(folder, TestPicture({2000, 1400}, 32), name, options)), inColour,
+                           10);
+  }
+}
+
+// ffmpeg interlaces a PNG file when it is asked to interlace its coding. Its palette of 8 bits dithers and keeps the
+// alphas in a transparency chunk, and so does its 1 bit.
+TEST(LoadReduced, TakesTheInterlacedPngsOfFfmpegAsImageMagickSeesThem) {
+  const ScratchFolder folder;
+  WriteWithMagick(folder, TestPicture({2000, 1400}, 32), "PNG32:a.png");
+  for (const std::string format : {"rgba", "pal8", "ya8", "rgb48be", "gray16be", "monob"}) {
+    SCOPED_TRACE(format);
+    folder.Run("ffmpeg -v error -nostdin -y -i a.png -flags +ildct -pix_fmt " + format + " b.png");
+    const Bytes file = ReadBytes(folder / "b.png");
+    CISImageEx image;
+    ASSERT_EQ(image.LoadMemory(file), kOk);
+    EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, "b.png"), 1));  // 16 bits are rounded to 8
+    ExpectReducedLikeWhole(file, !format.starts_with("ya") && !format.starts_with("gray") && format != "monob", 10);
   }
 }
 
