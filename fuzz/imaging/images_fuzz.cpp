@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "imagekit/budget.h"
 #include "media/imaging/image_ex.h"
@@ -49,6 +50,8 @@ std::optional<TiffPage> FirstTiffPage(ByteSpan file) {
   const uint32_t ifd = Field(file, 4, 4, big);
   TiffPage page;
   uint32_t bits = 1, samples = 1;
+  bool seen[4] = {};  // the library keeps the first entry of a tag and passes over the others
+  const auto first = [&seen](int field) { return !std::exchange(seen[field], true); };
   for (uint32_t i = 0, count = Field(file, ifd, 2, big); i < count && i < 4096; ++i) {
     const size_t entry = ifd + 2 + size_t{12} * i;
     const uint32_t tag = Field(file, entry, 2, big), type = Field(file, entry + 2, 2, big);
@@ -57,10 +60,10 @@ std::optional<TiffPage> FirstTiffPage(ByteSpan file) {
     const uint32_t value =
         type == 3 ? (inline16 ? Field(file, entry + 8, 2, big) : Field(file, Field(file, entry + 8, 4, big), 2, big))
                   : Field(file, entry + 8, 4, big);
-    if (tag == 256) page.width = value;
-    if (tag == 258) bits = value;
-    if (tag == 259) page.compression = value;
-    if (tag == 277) samples = value;
+    if (tag == 256 && first(0)) page.width = value;
+    if (tag == 258 && first(1)) bits = value;
+    if (tag == 259 && first(2)) page.compression = value;
+    if (tag == 277 && first(3)) samples = value;
   }
   page.bitsPerPixel = std::max<uint32_t>(1, bits * samples);
   return page;
@@ -83,7 +86,7 @@ std::optional<uint64_t> TiffBytesPerByte(ByteSpan file) {
     case 3:
     case 4: return 8 * uint64_t{7} * std::max<uint32_t>(page->width, 1);  // a bit a row
     case 6:
-    case 7: return 8 * 64 * 16;       // a bit an 8 x 8 block
+    case 7: return 8 * 64 * 2 * 16;   // a bit an 8 x 8 block of subsampled colour, whose samples are 1.5 a pixel
     case 34661:                       // JBIG
     case 34887: return std::nullopt;  // LERC
     default: return (1 << 16) * perSampleByte;

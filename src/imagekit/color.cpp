@@ -40,7 +40,12 @@ Image PackPixels(const Image& image) {
 }
 
 RgbRows::RgbRows(const Image& image)
-    : m_image(image), m_palette(PaddedPalette(image)), m_row(RowBytes(image.Width(), 24)) {}
+    : m_image(image), m_palette(PaddedPalette(image)), m_row(RowBytes(image.Width(), 24)) {
+  if (image.Depth() != 1) return;
+  m_eights.resize(256 * 24);
+  for (size_t byte = 0; byte < 256; ++byte)
+    for (size_t bit = 0; bit < 8; ++bit) m_palette[byte >> (7 - bit) & 1].Put(&m_eights[byte * 24 + bit * 3]);
+}
 
 ByteSpan RgbRows::operator[](int y) {
   const ByteSpan row = m_image.Row(y);
@@ -51,6 +56,9 @@ ByteSpan RgbRows::operator[](int y) {
   uint8_t* const out = m_row.data();
   if (depth == 32) {
     for (size_t x = 0; x < width; ++x) Color::At(&row[4 * x]).Put(out + 3 * x);
+  } else if (depth == 1) {  // the largest pictures: eight pixels at a time
+    for (size_t x = 0; x < width; x += 8)
+      std::copy_n(&m_eights[row[x / 8] * size_t{24}], 3 * std::min<size_t>(8, width - x), out + 3 * x);
   } else {
     for (size_t x = 0; x < width; ++x) m_palette[PackedValue(row, x, depth)].Put(out + 3 * x);
   }

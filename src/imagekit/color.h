@@ -29,6 +29,7 @@ class RgbRows {
   const Image& m_image;
   Palette m_palette;
   Bytes m_row;
+  Bytes m_eights;  // at 1 bit, the colours of each byte's eight pixels
 };
 
 // From any depth. Alpha is dropped, or is opaque where there was none.

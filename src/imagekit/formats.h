@@ -3,8 +3,8 @@
 // as the format can. JPEG has a header of its own, and so have the metafiles, which need Windows.
 //
 // Every reader but PhotoCD's can also hand its rows to a RowTarget as it decodes them, from the top or, where the file
-// keeps them so, from the bottom: BMP and PCX at 8 or 24 bits, PNG and Targa at 8 or 32, TIFF at 32, PSD at 8 or 24,
-// WBMP at 8.
+// keeps them so, from the bottom: BMP and PCX at 8 or 24 bits, PNG and Targa at 8 or 32, TIFF at 1 or 32, PSD at 8 or
+// 24, WBMP at 8.
 #pragma once
 
 #include "imagekit/rows.h"
@@ -60,7 +60,7 @@ Image ReadPNG(ByteSource& source);
 void DecodePNG(ByteSource& source, RowTarget& target);
 Bytes WritePNG(const Image& image, const ImageResolution& resolution = {}, std::optional<double> gamma = {});
 
-// Every file is read at 32 bits, and none is written compressed.
+// A two-level page is read at 1 bit, dark as 1 and shown black, every other at 32 bits. None is written compressed.
 Dimensions GetTIFFDimensions(ByteSource& source, int page = 0);
 Image ReadTIFF(ByteSource& source, int page = 0);
 void DecodeTIFF(ByteSource& source, int page, RowTarget& target);

@@ -106,8 +106,9 @@ Image ResizeWithFilter(const Image& image, Size size, Kernel kernel) {
 }
 
 void ReducingRows::BeginSample(Size size, int spacing, int depth, Palette palette) {
-  Require((depth == 8 || depth == 24 || depth == 32) && spacing >= 1, kBadArgument);
-  ImageBytes(size, depth);  // what the whole picture may not exceed, its reduction may not either
+  Require((depth == 1 || depth == 8 || depth == 24 || depth == 32) && spacing >= 1, kBadArgument);
+  // What the whole picture may not exceed, its reduction may not either.
+  ImageBytes(size, std::min(depth, m_heldDepth));
   const Size sample{(size.width + spacing - 1) / spacing, (size.height + spacing - 1) / spacing};
   m_row = Image({sample.width, 1}, depth, std::move(palette));
   m_rgb.emplace(m_row);

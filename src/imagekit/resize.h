@@ -27,14 +27,15 @@ struct Taps {
   int End() const { return first + static_cast<int>(weights.size()); }
 };
 
-// ResizeBilinear of the rows as a reader decodes them, for pictures of 8, 24 and 32 bits. It holds the sums of the few
-// result rows that the rows so far reach, so its memory does not grow with the picture's height. Rows that come from
-// the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit, and so may
-// those of blank rows, which cost only their weights, so that a picture that is mostly blank costs little time. Of a
-// sample, each pixel is weighed at its own place in the picture. Passes hold the sums of every result pixel instead.
+// ResizeBilinear of the rows as a reader decodes them, for pictures of 1, 8, 24 and 32 bits. It holds the sums of the
+// few result rows that the rows so far reach, so its memory does not grow with the picture's height. Rows that come
+// from the top give exactly what ResizeBilinear gives; from the bottom, the sums may differ in their last bit, and so
+// may those of blank rows, which cost only their weights, so that a picture that is mostly blank costs little time. Of
+// a sample, each pixel is weighed at its own place in the picture. Passes hold the sums of every result pixel instead.
 class ReducingRows final : public RowTarget {
  public:
-  explicit ReducingRows(Size size) : m_size(size) {}
+  // A reader whose whole picture is held at less than its rows' depth names that depth, at which the picture is sized.
+  explicit ReducingRows(Size size, int heldDepth = 32) : m_size(size), m_heldDepth(heldDepth) {}
 
   void Begin(Size size, int depth, Palette palette) override { BeginSample(size, 1, depth, std::move(palette)); }
   void BeginSample(Size size, int spacing, int depth, Palette palette) override;
@@ -58,6 +59,7 @@ class ReducingRows final : public RowTarget {
   void Add(int y, bool blank);
 
   Size m_size;
+  int m_heldDepth;
   int m_height = 0;
   Image m_row;
   std::optional<RgbRows> m_rgb;

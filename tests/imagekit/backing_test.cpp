@@ -1,4 +1,5 @@
 // A reader makes no picture that the data of its file cannot fill, and refuses none that other readers show.
+#include "imagekit/budget.h"
 #include "imagekit/formats.h"
 #include "imagekit/jpeg.h"
 #include "imagekit/resize.h"
@@ -38,6 +39,7 @@ std::vector<Unfilled> UnfilledFiles() {
       {"jpeg", JpegEndingAtItsMark({10000, 10000}), jpeg},
       {"reduced jpeg", JpegEndingAtItsMark({65500, 65500}), reduced},
       {"tiff", TiffWithAShortStrip({9000, 9000}), tiff},
+      {"shared strips", TiffStripsSharingOneStream({4000, 4000}), tiff},
       {"png", PngPaddedPastItsData({17000, 17000}), [](ByteSource& source) { return Full(source, ReadPNG); }},
       {"progressive", ProgressiveCutInItsFirstScan({10000, 10000}), jpeg},
       {"progressive starting with an AC band", ProgressiveStartingWithAnAcBand({10000, 10000}), reduced},
@@ -55,6 +57,44 @@ TEST(Backing, APictureThatTheDataCannotFillIsRefusedBeforeItIsMade) {
     EXPECT_EQ(read(source), kCannotRead) << name << " was made before it was refused";
   }
   EXPECT_LT(RunsThatStopShort().size() + TiffWithAShortStrip({9000, 9000}).size(), 256u);
+}
+
+// Bytes that several strips share count once, but a stream that can hold all the rows that point at it serves them.
+TEST(Backing, StripsThatShareTheirBytesAreReadWhileTheBytesCanHoldThem) {
+  Bytes row(64, kOpaque);
+  std::fill_n(row.begin(), 8, 0);
+  const Bytes file = TiffRowsSharingOneStream(row, 100);
+  const ScratchFolder folder;
+  folder.Write("shared.tif", file);
+  MemorySource source(file);
+  Image image;
+  ASSERT_EQ(Attempt([&] { image = ReadTIFF(source); }), kOk);
+  EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, "shared.tif")));
+  EXPECT_EQ(Color::At(image.Pixel(0, 99)), kBlack);
+  EXPECT_EQ(Color::At(image.Pixel(8, 99)), kWhite);
+}
+
+// libjpeg keeps every coefficient of a progressive strip until its last scan, 2 MiB here, which its own memory does
+// not show: the load is charged for them.
+TEST(Backing, AProgressiveJpegStripIsChargedForTheCoefficientsThatLibjpegKeeps) {
+  constexpr Size kSize{1024, 1024};
+  const ScratchFolder folder;
+  const auto peak = [&](const char* options) {
+    const Bytes jpeg = ReadBytes(WriteWithMagick(folder, TestPicture(kSize), "a.jpg", options));
+    const Bytes file = TiffOfJpegStrip(kSize, jpeg);
+    MemorySource source(file);
+    Image image;
+    uint64_t held = 0;
+    {
+      const LoadBudget budget(LargestBlock());
+      EXPECT_EQ(Attempt([&] { image = ReadTIFF(source); }), kOk);
+      held = budget.Peak();
+    }
+    EXPECT_TRUE(LooksLike(image, ReadWithMagick(folder, "a.jpg"), 2));
+    return held;
+  };
+  const uint64_t baseline = peak("-colorspace Gray"), progressive = peak("-colorspace Gray -interlace Plane");
+  EXPECT_GE(progressive, baseline + 128 * 128 * 128);
 }
 
 // Each is packed as densely as its coding allows: flat, in one strip or band where the format has them.

@@ -46,14 +46,16 @@ bool DecodeRows(FileType type, ByteSource& source, int page, RowTarget& target) 
   }
 }
 
+// A TIFF's colours come at 32 bits and are kept at 24.
 std::optional<Image> ReadReduced(FileType type, ByteSource& source, int page, Size size) {
-  ReducingRows reduced(size);
+  ReducingRows reduced(size, type == FileType::kTIFF ? 24 : 32);
   if (!DecodeRows(type, source, page, reduced)) return std::nullopt;
   return std::move(reduced).Take();
 }
 
 // Unlike the masks of CopyTo1Bit, these show dark as dark.
 Image To1Bit(const Image& image, int threshold) {
+  if (image.Depth() == 1) return image;
   const bool twoColors = image.Depth() == 8 && image.GetPalette().size() <= 2;
   return PackPixels(twoColors ? image : MarkDarkPixels(image, threshold));
 }
@@ -100,6 +102,44 @@ class TwoLevelRows final : public RowTarget {
 std::optional<Image> ReadTwoLevel(FileType type, ByteSource& source, int page, int threshold) {
   TwoLevelRows rows(threshold);
   if (!DecodeRows(type, source, page, rows)) return std::nullopt;
+  return std::move(rows).Take();
+}
+
+// A picture kept at 24 bits as the reader hands its rows on at its own depth, so that it never lies whole at both.
+class TrueColorRows final : public RowTarget {
+ public:
+  void Begin(Size size, int depth, Palette palette) override {
+    m_row = Image({size.width, 1}, depth, std::move(palette));
+    m_rgb.emplace(m_row);
+    m_image = Image(size, 24);
+    m_rowsToCome = size.height;
+  }
+  std::span<uint8_t> Row(int) override {
+    BreakOffIfStopped();
+    return m_row.Row(0);
+  }
+  void Done(int y) override {
+    std::ranges::copy((*m_rgb)[0], m_image.Row(y).begin());
+    --m_rowsToCome;
+  }
+
+  // Fails unless every row came.
+  Image Take() && {
+    Require(!m_image.IsEmpty() && m_rowsToCome == 0);
+    return std::move(m_image);
+  }
+
+ private:
+  Image m_image, m_row;
+  std::optional<RgbRows> m_rgb;
+  int m_rowsToCome = 0;
+};
+
+// TIFF's rows come at 32 bits, which no format of it is loaded at.
+std::optional<Image> ReadTrueColor(FileType type, ByteSource& source, int page) {
+  if (type != FileType::kTIFF) return std::nullopt;
+  TrueColorRows rows;
+  DecodeTIFF(source, page, rows);
   return std::move(rows).Take();
 }
 
@@ -172,8 +212,9 @@ Status CISImageEx::LoadFromBlock(ByteSpan file, LoadRequest request) {
 }
 
 // A picture on the way into a box is reduced as its rows come, where its reader can hand them on, so that it never
-// lies whole in memory. Oblong pixels are then made square in the reduction. A two-level picture loaded whole is
-// packed as its rows come, for the same reason.
+// lies whole in memory. Oblong pixels are then made square in the reduction. A picture loaded whole is kept at its
+// format's depth as its rows come, where the reader gives another, for the same reason: a two-level one at 1 bit, a
+// TIFF at 24.
 void CISImageEx::Decode(ByteSource& source, const LoadRequest& request) {
   const auto [type, depth] = TraitsOf(request.format);
   const Dimensions header = ProbeImage(type, source, request.page);
@@ -182,19 +223,25 @@ void CISImageEx::Decode(ByteSource& source, const LoadRequest& request) {
   const bool squared = type == FileType::kTIFF && depth != 1;
   const Size fullSize = squared ? WithSquarePixels(header.size, resolution) : header.size;
 
-  std::optional<Image> reduced;
-  if (request.box && fullSize.width > 0 && fullSize.height > 0)
-    reduced = ReadReduced(type, source, request.page, FitIntoBox(fullSize, *request.box));
+  // A picture whose pixels are made square at 24 bits is stretched as its rows come, so that it never lies whole at
+  // both sizes, unless the square one would be too large, when it stays as it is stored.
+  std::optional<Size> reduceTo;
+  if (request.box && fullSize.width > 0 && fullSize.height > 0) {
+    reduceTo = FitIntoBox(fullSize, *request.box);
+  } else if (fullSize != header.size && depth == 24 && Attempt([&] { ImageBytes(fullSize, 24); }) == kOk) {
+    reduceTo = fullSize;
+  }
+  std::optional<Image> reduced = reduceTo ? ReadReduced(type, source, request.page, *reduceTo) : std::nullopt;
   if (reduced) {
     AdoptLoaded(std::move(*reduced), request.format);
-    m_fullSize = fullSize;
+    if (request.box) m_fullSize = fullSize;
   } else {
-    std::optional<Image> twoLevel =
-        depth == 1 ? ReadTwoLevel(type, source, request.page, kThreshold) : std::optional<Image>();
-    Image image = twoLevel ? std::move(*twoLevel) : Read(type, source, request.page, request.box);
-    if (std::optional<Image> converted = Converted(image, type, depth, kThreshold)) image = std::move(*converted);
-    if (request.format == ImageFormat::kTiffPalette) image.SetPalette(PaddedPalette(image));
-    AdoptLoaded(std::move(image), request.format);
+    std::optional<Image> image =
+        depth == 1 ? ReadTwoLevel(type, source, request.page, kThreshold) : ReadTrueColor(type, source, request.page);
+    if (!image) image = Read(type, source, request.page, request.box);
+    if (std::optional<Image> converted = Converted(*image, type, depth, kThreshold)) image = std::move(*converted);
+    if (request.format == ImageFormat::kTiffPalette) image->SetPalette(PaddedPalette(*image));
+    AdoptLoaded(std::move(*image), request.format);
     if (type == FileType::kJPEG) m_fullSize = header.size;
   }
   if (type == FileType::kTIFF) m_origin.page = request.page;

@@ -1,6 +1,4 @@
 // The pane as the operator meets it, through the built module.
-#include <tiffio.h>
-
 #include <deque>
 
 #include "framework/file.h"
@@ -10,6 +8,7 @@
 #include "standins/samples/machine/machine_files.h"
 #include "tests/browser/thumbnails/pane_support.h"
 #include "tests/support/memory.h"
+#include "tests/support/pictures/fax_page.h"
 #include "tests/support/pictures/unfilled.h"
 #include "tests/support/waiting.h"
 
@@ -22,56 +21,7 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 // The 32-bit build runs emulated, where the visit below takes some twenty times as long, so there the bound only
 // catches a hang.
 constexpr bool kEmulated = sizeof(void*) == 4;
-constexpr std::chrono::seconds kSettling(kEmulated ? 90 : 10), kResting(kEmulated ? 10 : 2);
-
-// Where libtiff writes a file, in memory: its own file calls would bring a second set of its allocation functions in
-// beside the kit's.
-struct TiffOutput {
-  static TiffOutput& Of(thandle_t handle) { return *static_cast<TiffOutput*>(handle); }
-  static tmsize_t Write(thandle_t handle, void* data, tmsize_t size) {
-    Bytes& bytes = Of(handle).bytes;
-    const toff_t at = Of(handle).at;
-    if (bytes.size() < at + size) bytes.resize(at + size);
-    std::copy_n(static_cast<const uint8_t*>(data), size, bytes.begin() + at);
-    Of(handle).at += size;
-    return size;
-  }
-  static tmsize_t Read(thandle_t, void*, tmsize_t) { return 0; }
-  static toff_t Seek(thandle_t handle, toff_t offset, int whence) {
-    TiffOutput& out = Of(handle);
-    return out.at = whence == SEEK_SET ? offset : (whence == SEEK_CUR ? out.at : out.bytes.size()) + offset;
-  }
-  static toff_t Size(thandle_t handle) { return Of(handle).bytes.size(); }
-  static int Close(thandle_t) { return 0; }
-
-  Bytes bytes;
-  toff_t at = 0;
-};
-
-// A two-level page in Group 4 fax coding and one strip, as scanners write them, black in its upper left quarter.
-Bytes FaxPage(int side) {
-  TiffOutput out;
-  {
-    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(
-        TIFFClientOpen("fax", "w", &out, TiffOutput::Read, TiffOutput::Write, TiffOutput::Seek, TiffOutput::Close,
-                       TiffOutput::Size, nullptr, nullptr),
-        TIFFClose);
-    if (!tiff) return {};
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, side);
-    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, side);
-    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, side);
-    Bytes row(side / 8, 0);
-    for (int y = 0; y < side; ++y) {
-      std::fill_n(row.begin(), row.size() / 2, y < side / 2 ? 0xFF : 0);
-      if (TIFFWriteScanline(tiff.get(), row.data(), y, 0) != 1) return {};
-    }
-  }
-  return std::move(out.bytes);
-}
+constexpr std::chrono::seconds kSettling(kEmulated ? 120 : 10), kResting(kEmulated ? 10 : 2);
 
 // A run-coded BMP that draws its bottom row, red and then blue, and ends its picture there without a row's end, which
 // leaves the rest green: lawful, as ffmpeg shows it.
@@ -254,9 +204,12 @@ TEST_F(ThumbnailPane, AFolderOfHeavyPicturesSettlesSoonAndCostsTheHostLittle) {
   for (int y = 0; y < 75; ++y) std::copy_n(wide.Pixel(45, y), 30, column.Pixel(0, y));
   EXPECT_TRUE(ShowsTestPicture(column, 24));
   EXPECT_EQ(imagekit::Color::At(wide.Pixel(44, 37)), imagekit::kWhite);
-  const standin::Picture page = PictureOf(pane, pane.IndexOf("fax.tif"));
-  for (const auto& [x, y, color] : {std::tuple{30, 18, 0x000000u}, {70, 18, 0xFFFFFFu}, {30, 56, 0xFFFFFFu}})
-    EXPECT_TRUE(IsNear(page.At(x, y), color)) << Format("fax.tif at %d, %d", x, y);
+  // Its black quarter at the top left, and the strokes below its right half.
+  const imagekit::Image fax = ToImage(PictureOf(pane, pane.IndexOf("fax.tif")));
+  EXPECT_LT(fax.Pixel(20, 10)[1], 16);
+  EXPECT_GT(fax.Pixel(70, 10)[1], 239);
+  EXPECT_GT(fax.Pixel(20, 60)[1], 239);
+  EXPECT_LT(fax.Pixel(70, 60)[1], 239);
   const standin::Picture bottom = PictureOf(pane, pane.IndexOf("bottom.bmp"));
   for (const auto& [x, y, color] : {std::tuple{25, 74, kRed}, {75, 74, kBlue}, {50, 37, kGreen}, {25, 0, kGreen}})
     EXPECT_TRUE(IsNear(bottom.At(x, y), color)) << Format("bottom.bmp at %d, %d", x, y);

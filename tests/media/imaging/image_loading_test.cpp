@@ -4,6 +4,7 @@
 #include "imagekit/resize.h"
 #include "media/imaging/image_ex.h"
 #include "tests/support/memory.h"
+#include "tests/support/pictures/fax_page.h"
 #include "tests/support/pictures/pictures.h"
 
 using namespace imagekit;
@@ -50,6 +51,8 @@ constexpr Sample kSamples[] = {
     {"a.tif", "-alpha off -type Palette", 9, 8},
     {"a.tif", "-alpha off -monochrome -compress Group4", 17, 1},
     {"a.tif", "-alpha off -monochrome -depth 1 -orient BottomRight", 17, 1},
+    {"a.tif", "-alpha off -monochrome -depth 1 -compress LZW -define tiff:tile-geometry=64x64", 17, 1},
+    {"a.tif", "-alpha off -monochrome -define tiff:photometric=min-is-black -compress Fax", 17, 1},
     {"a.tga", "-type TrueColorAlpha -compress RLE", 10, 32},
     {"a.tga", "-alpha off -type TrueColor -orient TopLeft", 10, 32},
     {"a.tga", "-alpha off -type Palette -compress RLE", 11, 8},
@@ -176,6 +179,31 @@ TEST(Load, KeepsATwoLevelPictureAtOneBitAllTheWay) {
     EXPECT_EQ(image.BitsPerPixel(), 1);
     EXPECT_TRUE(image.GetImage() == picture);
   }
+}
+
+// A TIFF's colours come at 32 bits, a band at a time, and it is made at 24 from them: 14.5 MB here and a band of
+// 0.4 MiB, where the whole at 32 bits and its copy at 24 took 34 MB. Its thumbnail sizes it at 24 bits too.
+TEST(Load, KeepsATiffAtTwentyFourBitsAllTheWay) {
+  const Image picture = TestPicture({2200, 2200});
+  const Bytes file = WriteTIFF(picture);
+  const LowerLimit limit(16 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadMemory(file), kOk);
+  EXPECT_EQ(image.BitsPerPixel(), 24);
+  EXPECT_TRUE(image.GetImage() == picture);
+  ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
+}
+
+// At 200 x 100 dots per inch, a page of 2000 x 1000 is 6 MB at 24 bits and 12 MB made square: it is stretched as its
+// rows come, so that it never lies whole at both sizes.
+TEST(Load, MakesATiffPageSquareAsItsRowsCome) {
+  const Bytes file = WriteTIFF(TestPicture({2000, 1000}), {200, 100, ResolutionUnit::kInch});
+  const LowerLimit limit(14 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadMemory(file), kOk);
+  EXPECT_EQ(image.GetImage().GetSize(), (Size{2000, 2000}));
+  EXPECT_TRUE(ShowsTestPicture(image.GetImage()));
 }
 
 TEST(Load, AReducedJpegKeepsItsFullSizeAndShape) {
@@ -501,6 +529,25 @@ TEST(LoadReduced, TakesTheInterlacedPngsOfFfmpegAsImageMagickSeesThem) {
     EXPECT_TRUE(LooksLike(image.GetImage(), ReadWithMagick(folder, "b.png"), 1));  // 16 bits are rounded to 8
     ExpectReducedLikeWhole(file, !format.starts_with("ya") && !format.starts_with("gray") && format != "monob", 10);
   }
+}
+
+// A page of 16,000 x 16,000 in 5 KB takes 32 MB at 1 bit and 1 GB at the 32 bits of the library's colours. This one
+// takes 2 MB and 64 MB.
+TEST(LoadReduced, GivesATwoLevelPageItsThumbnailAtWhatItsDataCanFill) {
+  const Bytes file = FaxPage(4000);
+  const LowerLimit limit(16 << 20);
+  CISImageEx image;
+  ASSERT_EQ(image.LoadReduced(file, {100, 75}), kOk);
+  EXPECT_EQ(image.FullSize(), (Size{4000, 4000}));
+  ASSERT_EQ(image.ResizeToFit({100, 75}), kOk);
+  const auto grey = [&image](int x, int y) { return Color::At(image.GetImage().Pixel(x, y)).green; };
+  // The picture lies at 12 to 87 across.
+  EXPECT_LT(grey(20, 10), 16);
+  EXPECT_GT(grey(70, 10), 239);
+  EXPECT_GT(grey(20, 60), 239);
+  EXPECT_GT(grey(70, 60), 150);
+  EXPECT_LT(grey(70, 60), 239);
+  EXPECT_EQ(grey(5, 40), 255);
 }
 
 // A fax page of 3800 x 28 at 1000 x 1 dots per inch would take 319 MB when made square at full size.

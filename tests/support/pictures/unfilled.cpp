@@ -55,7 +55,8 @@ Bytes Deflated(ByteSpan bytes) {
 }
 
 // Every strip points at the one stream and claims `claimed` bytes from its start, the stream and zeros after it.
-Bytes TiffOfOneStream(Size size, uint16_t samples, uint32_t rowsPerStrip, ByteSpan stream, uint32_t claimed) {
+Bytes TiffOfOneStream(Size size, uint16_t samples, uint32_t rowsPerStrip, ByteSpan stream, uint32_t claimed,
+                      uint16_t compression = 8) {
   constexpr uint16_t kShort = 3, kLong = 4, kEntries = 9;
   claimed = std::max(claimed, static_cast<uint32_t>(stream.size()));
   const uint32_t strips = (size.height + rowsPerStrip - 1) / rowsPerStrip;
@@ -71,8 +72,8 @@ Bytes TiffOfOneStream(Size size, uint16_t samples, uint32_t rowsPerStrip, ByteSp
   entry(256, kLong, 1, size.width);
   entry(257, kLong, 1, size.height);
   entry(258, kShort, samples, samples == 1 ? 8 : bits);  // bits per sample
-  entry(259, kShort, 1, 8);                              // deflate
-  entry(262, kShort, 1, samples == 1 ? 1 : 2);           // black is zero, or colours
+  entry(259, kShort, 1, compression);
+  entry(262, kShort, 1, samples == 1 ? 1 : 2);  // black is zero, or colours
   entry(273, kLong, strips, strips == 1 ? data : offsets);
   entry(277, kShort, 1, samples);
   entry(278, kLong, 1, rowsPerStrip);
@@ -91,6 +92,8 @@ Bytes TiffStripsSharingOneStream(Size size) {
   constexpr uint32_t kRows = 64;
   return TiffOfOneStream(size, 3, kRows, Deflated(Bytes(size_t{3} * size.width * kRows, 0)), 2048);
 }
+
+Bytes TiffOfJpegStrip(Size size, ByteSpan jpeg) { return TiffOfOneStream(size, 1, size.height, jpeg, 0, 7); }
 
 Bytes TiffRowsSharingOneStream(ByteSpan row, int height) {
   return TiffOfOneStream({static_cast<int>(row.size()), height}, 1, 1, Deflated(row), 0);

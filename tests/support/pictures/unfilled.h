@@ -16,6 +16,8 @@ Bytes TiffWithAShortStrip(imagekit::Size size);
 Bytes TiffStripsSharingOneStream(imagekit::Size size);
 // A lawful grey TIFF whose rows are strips that all point at one deflate stream of the row.
 Bytes TiffRowsSharingOneStream(ByteSpan row, int height);
+// A grey TIFF of one strip that holds a whole JPEG file of its size.
+Bytes TiffOfJpegStrip(imagekit::Size size, ByteSpan jpeg);
 // A two-level PNG whose data is a few rows, behind a private chunk that makes the file as large as a whole picture's
 // data could be.
 Bytes PngPaddedPastItsData(imagekit::Size size);
