@@ -25,12 +25,19 @@ uint32_t Field(ByteSpan file, size_t offset, size_t bytes, bool big) {
   return value;
 }
 
-// The start-of-frame marker's kind, or 0. The arithmetic codings are C9 to CB and CD to CF.
+// The start-of-frame marker's kind, or 0. The arithmetic codings are C9 to CB and CD to CF. Like the library, the walk
+// passes over bytes that belong to no marker and over fill bytes.
 int JpegFrameKind(ByteSpan file) {
-  for (size_t at = 2; at + 4 <= file.size(); at += 2 + Field(file, at + 2, 2, true)) {
-    if (file[at] != 0xFF) return 0;
+  for (size_t at = 2; at + 4 <= file.size();) {
     const int marker = file[at + 1];
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return marker;
+    if (file[at] != 0xFF || marker == 0xFF || marker == 0) {
+      ++at;
+    } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      return marker;
+    } else {
+      const bool bare = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);  // no length follows
+      at += bare ? 2 : 2 + Field(file, at + 2, 2, true);
+    }
   }
   return 0;
 }
