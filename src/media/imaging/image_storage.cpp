@@ -46,9 +46,10 @@ bool DecodeRows(FileType type, ByteSource& source, int page, RowTarget& target) 
   }
 }
 
-// A TIFF's colours come at 32 bits and are kept at 24.
-std::optional<Image> ReadReduced(FileType type, ByteSource& source, int page, Size size) {
-  ReducingRows reduced(size, type == FileType::kTIFF ? 24 : 32);
+// A TIFF's colours come at 32 bits and are kept at 24, and a two-level picture is kept at 1 bit whatever its rows come
+// at: the reduction may take as much as the whole load would.
+std::optional<Image> ReadReduced(FileType type, ByteSource& source, int page, Size size, int depth) {
+  ReducingRows reduced(size, depth == 1 ? 1 : type == FileType::kTIFF ? 24 : 32);
   if (!DecodeRows(type, source, page, reduced)) return std::nullopt;
   return std::move(reduced).Take();
 }
@@ -231,7 +232,7 @@ void CISImageEx::Decode(ByteSource& source, const LoadRequest& request) {
   } else if (fullSize != header.size && depth == 24 && Attempt([&] { ImageBytes(fullSize, 24); }) == kOk) {
     reduceTo = fullSize;
   }
-  std::optional<Image> reduced = reduceTo ? ReadReduced(type, source, request.page, *reduceTo) : std::nullopt;
+  std::optional<Image> reduced = reduceTo ? ReadReduced(type, source, request.page, *reduceTo, depth) : std::nullopt;
   if (reduced) {
     AdoptLoaded(std::move(*reduced), request.format);
     if (request.box) m_fullSize = fullSize;

@@ -550,6 +550,14 @@ TEST(LoadReduced, GivesATwoLevelPageItsThumbnailAtWhatItsDataCanFill) {
   EXPECT_EQ(grey(5, 40), 255);
 }
 
+// A two-level PNG of 4000 x 4000 takes 2 MB whole at 1 bit, and 16 MB at the 8 bits at which its rows come.
+TEST(LoadReduced, GivesATwoLevelPngItsThumbnailAtWhatItsDataCanFill) {
+  const ScratchFolder folder;
+  const Bytes file = ReadBytes(WriteWithMagick(folder, TestPicture({4000, 4000}, 32), "a.png", "-monochrome"));
+  const LowerLimit limit(4 << 20);
+  ExpectReducedLikeWhole(file, false);
+}
+
 // A fax page of 3800 x 28 at 1000 x 1 dots per inch would take 319 MB when made square at full size.
 TEST(LoadReduced, MakesPixelsSquareInTheReduction) {
   const ScratchFolder folder;
