@@ -66,6 +66,15 @@ TEST_F(PageComposerTest, FiveRowsMakeTwoLandscapePages) {
   EXPECT_TRUE(IsFilled(second, {0, 500}, {1408, 524}, kWhite));
 }
 
+// Decoded at half its size into its cell, a progressive JPEG holds all its coefficients, 4 MB here: more than the fifth
+// of the limit that a thumbnail's load is given, but a page's cells are given a whole load.
+TEST_F(PageComposerTest, APictureIsGivenAsMuchAsAWholeLoad) {
+  Add(WriteWithMagick(folder, TestPicture({1384, 950}), "a.jpg", "-interlace JPEG -orient top-left"));
+  const LowerLimit limit(16 << 20);
+  Write({2, 2, Orientation::kLandscape});
+  EXPECT_TRUE(ShowsTestPicture(Crop(ReadPage(1, 90), {}, {691, 475})));
+}
+
 TEST_F(PageComposerTest, PortraitKeepsShapesAndFramesWhatCannotBeRead) {
   Add(WriteWithMagick(folder, TestPicture({100, 50}), "small.bmp"));
   Add(folder.Write("broken.jpg", "no picture"));
